@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package Mirevale needs to build, test, fuzz and run.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # document model
+  nlohmann-json3-dev
+  # graphics: GL through libepoxy on EGL (Mesa's software rasteriser), pictures, meshes, fonts
+  libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils
+  libstb-dev libsquish-dev libassimp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # sound
+  libsdl2-dev libsdl2-mixer-dev
+  # the desktop player
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libx11-dev libxrandr-dev
+  # Windows executables for the PE reader's tests
+  mingw-w64 binutils-mingw-w64 icoutils
+  # window tests: X server, window manager, tray host, X tools
+  xvfb openbox tint2 x11-utils xdotool
+)
+
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,43 @@
+#include "document/document.h"
+
+#include "document/binary_reader.h"
+#include "document/binary_writer.h"
+
+namespace mirevale {
+
+void Document::Visit(Archive& ar) {
+  ds_string header = kDocumentHeader;
+  ar.Str("header", header);  // never compared
+  VisitSection(ar, *root);
+  VisitSection(ar, store);
+}
+
+Document ReadDocument(std::span<const uint8_t> bytes) {
+  Document doc;
+  BinaryReader reader(bytes);
+  doc.Visit(reader);
+  doc.trailingBytes = reader.remaining();
+  return doc;
+}
+
+std::vector<uint8_t> WriteDocument(Document& doc) {
+  BinaryWriter writer;
+  doc.Visit(writer);
+  return std::move(writer.bytes());
+}
+
+Json DocumentToJson(Document& doc, bool withData) {
+  JsonWriter writer(withData);
+  doc.Visit(writer);
+  return std::move(writer.root());
+}
+
+Document DocumentFromJson(const Json& json, const std::filesystem::path& baseDir) {
+  if (!json.is_object()) throw DocumentError("in JSON: the scene must be an object");
+  Document doc;
+  JsonReader reader(json, baseDir);
+  doc.Visit(reader);
+  return doc;
+}
+
+}  // namespace mirevale

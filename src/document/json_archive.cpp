@@ -1,0 +1,352 @@
+#include "document/json_archive.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "document/item.h"
+#include "document/registry.h"
+
+namespace mirevale {
+
+namespace {
+
+const Json kAbsent;  // stands for a group or section missing from the JSON
+
+std::string HexBits(float v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08x", std::bit_cast<uint32_t>(v));
+  return buf;
+}
+
+// The largest file a JSON scene may name for one buffer.
+constexpr uintmax_t kMaxFileBytes = uintmax_t(1) << 31;
+
+}  // namespace
+
+// ---- Writer ----------------------------------------------------------------
+
+void JsonWriter::F32(const char* name, float& v) {
+  // Non-finite values have no JSON number form: keep their exact bits.
+  if (std::isfinite(v)) Slot(name) = v;
+  else Slot(name) = HexBits(v);
+}
+
+namespace {
+
+Json TextJson(const ds_string& v) {
+  std::string utf8;
+  if (Utf16ToUtf8(v, utf8)) return utf8;
+  // Unpaired surrogates have no UTF-8 form: keep the exact code units.
+  Json units = Json::array();
+  for (char16_t c : v) units.push_back(int(c));
+  return Json{{"utf16", units}};
+}
+
+}  // namespace
+
+void JsonWriter::Str(const char* name, ds_string& v) { Slot(name) = TextJson(v); }
+
+void JsonWriter::Buffer(const char* name, DS_DataBuffer& v) {
+  Json b = Json::object();
+  b["name"] = TextJson(v.name);
+  b["size"] = v.bytes.size();
+  if (!v.bytes.empty()) b["fnv1a64"] = Fnv1a64Hex(v.bytes);
+  if (withData_ && !v.bytes.empty()) b["base64"] = Base64Encode(v.bytes);
+  Slot(name) = std::move(b);
+}
+
+void JsonWriter::Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) {
+  Json& s = (*stack_.back())[ToUtf8(cls)];
+  s = Json::object();
+  stack_.push_back(&s);
+  visit(newest);
+  stack_.pop_back();
+}
+
+void JsonWriter::Object(const char* name, Family, std::shared_ptr<DS_IOF_Item>& obj) {
+  Json& o = Slot(name);
+  if (!obj) {
+    o = nullptr;
+    return;
+  }
+  o = Json{{"class", ToUtf8(obj->ClassName())}};
+  stack_.push_back(&o);
+  obj->Visit(*this, obj->NewestVersion());
+  stack_.pop_back();
+}
+
+uint32_t JsonWriter::BeginList(const char* name, uint32_t count, size_t) {
+  Json& a = Slot(name);
+  a = Json::array();
+  stack_.push_back(&a);
+  return count;
+}
+
+void JsonWriter::BeginElement(uint32_t) {
+  Json& a = *stack_.back();
+  a.push_back(Json::object());
+  stack_.push_back(&a.back());
+}
+
+void JsonWriter::BeginGroup(const char* name) {
+  Json& g = Slot(name);
+  g = Json::object();
+  stack_.push_back(&g);
+}
+
+// ---- Reader ----------------------------------------------------------------
+
+const Json* JsonReader::Find(const char* name) const {
+  const Json* cur = stack_.back();
+  if (!name) return cur->is_null() ? nullptr : cur;
+  if (!cur->is_object()) return nullptr;
+  auto it = cur->find(name);
+  return it == cur->end() ? nullptr : &*it;
+}
+
+void JsonReader::Fail(const char* field, const std::string& why) const {
+  throw DocumentError("in JSON at " + path_.Format(field) + ": " + why);
+}
+
+template <class T>
+void JsonReader::Number(const char* name, T& v) {
+  const Json* j = Find(name);
+  if (!j) return;
+  if (!j->is_number_integer()) Fail(name, "expected an integer");
+  if (j->is_number_unsigned()) {
+    auto u = j->get<uint64_t>();
+    if (u > uint64_t(std::numeric_limits<T>::max())) Fail(name, "number out of range");
+    v = T(u);
+  } else {
+    auto s = j->get<int64_t>();
+    if (s < int64_t(std::numeric_limits<T>::min()) || (s > 0 && uint64_t(s) > uint64_t(std::numeric_limits<T>::max())))
+      Fail(name, "number out of range");
+    v = T(s);
+  }
+}
+
+void JsonReader::U8(const char* name, uint8_t& v) { Number(name, v); }
+void JsonReader::I32(const char* name, int32_t& v) { Number(name, v); }
+void JsonReader::U32(const char* name, uint32_t& v) { Number(name, v); }
+void JsonReader::I64(const char* name, int64_t& v) { Number(name, v); }
+
+void JsonReader::Bool(const char* name, bool& v) {
+  const Json* j = Find(name);
+  if (!j) return;
+  if (!j->is_boolean()) Fail(name, "expected true or false");
+  v = j->get<bool>();
+}
+
+void JsonReader::F32(const char* name, float& v) {
+  const Json* j = Find(name);
+  if (!j) return;
+  if (j->is_number()) {
+    v = j->get<float>();
+  } else if (j->is_string()) {
+    const std::string& s = j->get_ref<const std::string&>();
+    unsigned bits;
+    char tail;
+    if (s.size() != 10 || std::sscanf(s.c_str(), "0x%8x%c", &bits, &tail) != 1)
+      Fail(name, "expected a number or the bits of a float as \"0x7fc00000\"");
+    v = std::bit_cast<float>(uint32_t(bits));
+  } else {
+    Fail(name, "expected a number");
+  }
+}
+
+void JsonReader::Pt(const char* name, Point& v) {
+  BeginGroup(name);
+  I32("x", v.x);
+  I32("y", v.y);
+  EndGroup();
+}
+
+void JsonReader::Str(const char* name, ds_string& v) {
+  const Json* j = Find(name);
+  if (!j) return;
+  ds_string s;
+  if (j->is_string()) {
+    if (!Utf8ToUtf16(j->get_ref<const std::string&>(), s)) Fail(name, "text is not valid UTF-8");
+  } else if (j->is_object() && j->contains("utf16") && (*j)["utf16"].is_array()) {
+    for (const Json& u : (*j)["utf16"]) {
+      if (!u.is_number_unsigned() || u.get<uint64_t>() > 0xFFFF) Fail(name, "utf16 code units are 0 to 65535");
+      s += char16_t(u.get<unsigned>());
+    }
+  } else {
+    Fail(name, "expected a string");
+  }
+  // As in the stored form: empty keeps the default, a zero unit ends the text.
+  if (s.empty()) return;
+  v = s.substr(0, s.find(u'\0'));
+}
+
+void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
+  const Json* j = Find(name);
+  if (!j) return;
+  if (!j->is_object()) Fail(name, "expected an object with \"name\" and \"base64\" or \"file\"");
+  path_.PushName(name);
+  stack_.push_back(j);
+  Str("name", v.name);
+  if (auto it = j->find("base64"); it != j->end()) {
+    if (!it->is_string() || !Base64Decode(it->get_ref<const std::string&>(), v.bytes))
+      Fail("base64", "not valid base64");
+  } else if (auto f = j->find("file"); f != j->end()) {
+    if (!f->is_string()) Fail("file", "expected a path");
+    std::filesystem::path p = std::filesystem::u8path(f->get_ref<const std::string&>());
+    if (p.is_relative()) p = baseDir_ / p;
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(p, ec);
+    if (ec) Fail("file", "cannot read \"" + p.string() + "\": " + ec.message());
+    if (size > kMaxFileBytes) Fail("file", "\"" + p.string() + "\" is larger than 2 GiB");
+    std::ifstream in(p, std::ios::binary);
+    v.bytes.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(v.bytes.data()), std::streamsize(size)))
+      Fail("file", "cannot read \"" + p.string() + "\"");
+  } else if (auto s = j->find("size"); s != j->end() && !(s->is_number() && s->get<double>() == 0)) {
+    Fail("size", "the bytes are missing: give \"base64\" (dump --with-data) or \"file\"");
+  } else {
+    v.bytes.clear();
+  }
+  stack_.pop_back();
+  path_.Pop();
+}
+
+void JsonReader::Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) {
+  std::string key = ToUtf8(cls);
+  const Json* j = Find(key.c_str());
+  if (j && !j->is_object()) Fail(key.c_str(), "expected an object");
+  path_.PushClass(cls);
+  stack_.push_back(j ? j : &kAbsent);
+  visit(newest);
+  stack_.pop_back();
+  path_.Pop();
+}
+
+void JsonReader::Object(const char* name, Family family, std::shared_ptr<DS_IOF_Item>& obj) {
+  const Json* j = Find(name);
+  if (!j) {
+    if (!obj) Fail(name, std::string("a ") + FamilyName(family) + " object is required here");
+    return;
+  }
+  if (!j->is_object() || !j->contains("class") || !(*j)["class"].is_string())
+    Fail(name, "expected an object with a \"class\" name");
+  ds_string cls;
+  if (!Utf8ToUtf16((*j)["class"].get_ref<const std::string&>(), cls)) Fail(name, "class name is not valid UTF-8");
+  obj = CreateRegistered(family, cls);
+  if (!obj) Fail(name, "unknown " + std::string(FamilyName(family)) + " class \"" + ToUtf8(cls) + "\"");
+  path_.PushName(name);
+  path_.SetClass(obj->ClassName());
+  stack_.push_back(j);
+  obj->Visit(*this, obj->NewestVersion());
+  stack_.pop_back();
+  path_.Pop();
+}
+
+uint32_t JsonReader::BeginList(const char* name, uint32_t, size_t) {
+  const Json* j = Find(name);
+  if (j && !j->is_array()) Fail(name, "expected an array");
+  if (j && j->size() > std::numeric_limits<uint32_t>::max()) Fail(name, "too many elements");
+  path_.PushName(name);
+  stack_.push_back(j ? j : &kAbsent);
+  return j ? uint32_t(j->size()) : 0;
+}
+
+void JsonReader::BeginElement(uint32_t index) {
+  path_.PushIndex(index);
+  stack_.push_back(&(*stack_.back())[index]);
+}
+
+void JsonReader::EndElement() {
+  stack_.pop_back();
+  path_.Pop();
+}
+
+void JsonReader::EndList() {
+  stack_.pop_back();
+  path_.Pop();
+}
+
+void JsonReader::BeginGroup(const char* name) {
+  const Json* j = Find(name);
+  if (j && !j->is_object()) Fail(name, "expected an object");
+  path_.PushName(name);
+  stack_.push_back(j ? j : &kAbsent);
+}
+
+void JsonReader::EndGroup() {
+  stack_.pop_back();
+  path_.Pop();
+}
+
+// ---- Encodings ---------------------------------------------------------------
+
+std::string Fnv1a64Hex(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+namespace {
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+std::string Base64Encode(const std::vector<uint8_t>& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    uint32_t n = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+    out += kB64[n >> 18];
+    out += kB64[(n >> 12) & 63];
+    out += kB64[(n >> 6) & 63];
+    out += kB64[n & 63];
+  }
+  if (i < in.size()) {
+    uint32_t n = in[i] << 16;
+    if (i + 1 < in.size()) n |= in[i + 1] << 8;
+    out += kB64[n >> 18];
+    out += kB64[(n >> 12) & 63];
+    out += i + 1 < in.size() ? kB64[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool Base64Decode(std::string_view text, std::vector<uint8_t>& out) {
+  if (text.size() % 4) return false;
+  out.clear();
+  out.reserve(text.size() / 4 * 3);
+  auto val = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  for (size_t i = 0; i < text.size(); i += 4) {
+    bool last = i + 4 == text.size();
+    int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+    if (pad == 1 && text[i + 2] == '=') return false;
+    uint32_t n = 0;
+    for (int k = 0; k < 4 - pad; ++k) {
+      int d = val(text[i + k]);
+      if (d < 0) return false;
+      n |= uint32_t(d) << (18 - 6 * k);
+    }
+    out.push_back(uint8_t(n >> 16));
+    if (pad < 2) out.push_back(uint8_t(n >> 8));
+    if (pad < 1) out.push_back(uint8_t(n));
+  }
+  return true;
+}
+
+}  // namespace mirevale

@@ -1,0 +1,99 @@
+// The document as JSON: every class by name, every field by a readable name.
+//
+// Objects are {"class": "DS_FishConstructor", ...fields..., "DS_BaseSpriteProp": {...}}:
+// each base section is a member named by its class. Buffers (pictures, sounds,
+// meshes) show their size and an FNV-1a hash, plus "base64" with their bytes
+// when asked; when building, a buffer may name a "file" to carry instead.
+// Fields absent from the JSON keep the class defaults.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "document/archive.h"
+#include "document/archive_path.h"
+
+namespace mirevale {
+
+using Json = nlohmann::ordered_json;
+
+class JsonWriter : public Archive {
+ public:
+  explicit JsonWriter(bool withData) : withData_(withData) { stack_.push_back(&root_); }
+
+  bool Reading() const override { return false; }
+  void U8(const char* name, uint8_t& v) override { Slot(name) = v; }
+  void Bool(const char* name, bool& v) override { Slot(name) = v; }
+  void I32(const char* name, int32_t& v) override { Slot(name) = v; }
+  void U32(const char* name, uint32_t& v) override { Slot(name) = v; }
+  void I64(const char* name, int64_t& v) override { Slot(name) = v; }
+  void F32(const char* name, float& v) override;
+  void Pt(const char* name, Point& v) override { Slot(name) = Json{{"x", v.x}, {"y", v.y}}; }
+  void Str(const char* name, ds_string& v) override;
+  void Buffer(const char* name, DS_DataBuffer& v) override;
+  void Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) override;
+  void Object(const char* name, Family family, std::shared_ptr<DS_IOF_Item>& obj) override;
+  uint32_t BeginList(const char* name, uint32_t count, size_t minElementBytes) override;
+  void BeginElement(uint32_t index) override;
+  void EndElement() override { stack_.pop_back(); }
+  void EndList() override { stack_.pop_back(); }
+  void BeginGroup(const char* name) override;
+  void EndGroup() override { stack_.pop_back(); }
+
+  Json& root() { return root_; }
+
+ private:
+  // The value slot a field writes: a member of the current object, or the
+  // current slot itself for unnamed list elements.
+  Json& Slot(const char* name) { return name ? (*stack_.back())[name] : *stack_.back(); }
+
+  bool withData_;
+  Json root_ = Json::object();
+  std::vector<Json*> stack_;
+};
+
+class JsonReader : public Archive {
+ public:
+  // `baseDir` resolves relative "file" paths of buffers.
+  JsonReader(const Json& root, std::filesystem::path baseDir) : baseDir_(std::move(baseDir)) {
+    stack_.push_back(&root);
+  }
+
+  bool Reading() const override { return true; }
+  void U8(const char* name, uint8_t& v) override;
+  void Bool(const char* name, bool& v) override;
+  void I32(const char* name, int32_t& v) override;
+  void U32(const char* name, uint32_t& v) override;
+  void I64(const char* name, int64_t& v) override;
+  void F32(const char* name, float& v) override;
+  void Pt(const char* name, Point& v) override;
+  void Str(const char* name, ds_string& v) override;
+  void Buffer(const char* name, DS_DataBuffer& v) override;
+  void Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) override;
+  void Object(const char* name, Family family, std::shared_ptr<DS_IOF_Item>& obj) override;
+  uint32_t BeginList(const char* name, uint32_t count, size_t minElementBytes) override;
+  void BeginElement(uint32_t index) override;
+  void EndElement() override;
+  void EndList() override;
+  void BeginGroup(const char* name) override;
+  void EndGroup() override;
+
+ private:
+  // The value of a field, or null when absent.
+  const Json* Find(const char* name) const;
+  template <class T>
+  void Number(const char* name, T& v);
+  [[noreturn]] void Fail(const char* field, const std::string& why) const;
+
+  std::filesystem::path baseDir_;
+  std::vector<const Json*> stack_;
+  ArchivePath path_;
+};
+
+// FNV-1a, 64-bit, as 16 hex digits: a fingerprint of a buffer's bytes.
+std::string Fnv1a64Hex(const std::vector<uint8_t>& bytes);
+std::string Base64Encode(const std::vector<uint8_t>& bytes);
+// False on characters outside the base64 alphabet or bad padding.
+bool Base64Decode(std::string_view text, std::vector<uint8_t>& out);
+
+}  // namespace mirevale

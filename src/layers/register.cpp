@@ -1,0 +1,8 @@
+// Registers this folder's stored classes.
+#include "document/registry.h"
+
+namespace mirevale {
+
+void AddLayerVariantClasses(std::vector<RegistryEntry>& out) {}
+
+}  // namespace mirevale

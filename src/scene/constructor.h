@@ -1,0 +1,36 @@
+// Constructors (stored parameter sets) and run-time objects.
+//
+// The document stores constructors. At scene start each one creates a run-time
+// object that holds its own copy of the constructor; the slide then deletes the
+// constructors it read.
+#pragma once
+
+#include <memory>
+
+#include "document/item.h"
+
+namespace mirevale {
+
+class DS_2D_Light;
+
+class DS_ABObj_Constructor : public DS_IOF_Item {
+ public:
+  MIREVALE_STORED_CLASS(DS_ABObj_Constructor, 1)
+
+  // A copy with this constructor's copy rules (run-time objects hold one).
+  virtual std::unique_ptr<DS_ABObj_Constructor> Clone() const = 0;
+  // Resets run state when the slide becomes current.
+  virtual void Restart() {}
+
+  // Section: the name. The enabled byte is not stored.
+  void Visit(Archive& ar, uint32_t version) override;
+
+  uint8_t enabled = 1;
+  ds_string name;
+};
+
+// Declares a concrete constructor's Clone from its copy constructor.
+#define MIREVALE_CLONE(Class) \
+  std::unique_ptr<DS_ABObj_Constructor> Clone() const override { return std::make_unique<Class>(*this); }
+
+}  // namespace mirevale

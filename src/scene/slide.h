@@ -1,0 +1,33 @@
+// DS_SlideContainer: one slide, with its times, layer and constructors.
+#pragma once
+
+#include <vector>
+
+#include "document/item.h"
+#include "params/media_param.h"
+#include "scene/constructor.h"
+#include "scene/layer.h"
+#include "scene/shared_handle.h"
+
+namespace mirevale {
+
+class DS_SlideContainer : public DS_IOF_Item {
+ public:
+  MIREVALE_STORED_CLASS(DS_SlideContainer, 2)
+
+  // Times (signed, direct), spare (long), name, layer, the first constructor
+  // list and, for v > 1, the second.
+  void Visit(Archive& ar, uint32_t version) override;
+
+  MediaParamT<unsigned int> fadeInTime{1};
+  MediaParamT<unsigned int> fadeOutTime{1};
+  MediaParamT<unsigned int> displayTime{10};
+  MediaParamT<int> spare{0};
+  MediaParamTB<ds_string> name;
+  DS_SharedHandle<DS_2D_Light> layer;
+  // As read; emptied at scene start when the run-time objects are made.
+  std::vector<DS_SharedHandle<DS_ABObj_Constructor>> constructors;       // drawn
+  std::vector<DS_SharedHandle<DS_ABObj_Constructor>> otherConstructors;  // updated, never drawn
+};
+
+}  // namespace mirevale

@@ -1,0 +1,20 @@
+// DS_ViewInfo: the view summary objects place themselves with, published by the
+// layer on every resize.
+#pragma once
+
+#include <cstdint>
+
+namespace mirevale {
+
+struct DS_ViewInfo {
+  float scaleX = 1, scaleY = 1;  // back-buffer size / target size
+  // Fit quad: (left,bottom), (left,top), (right,bottom), (right,top);
+  // x, y in back-buffer pixels, weight 1, u, v.
+  float fitQuad[4][5] = {};
+  int32_t pictureWidth = 0, pictureHeight = 0;
+};
+
+// The process-wide view summary.
+DS_ViewInfo& ViewInfo();
+
+}  // namespace mirevale
