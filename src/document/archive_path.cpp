@@ -15,8 +15,13 @@ std::string ArchivePath::Format(const char* field) const {
       s += f.name;
       if (f.cls) s += "(" + ToUtf8(f.cls) + ")";
     } else if (f.cls) {
-      dot();
-      s += ToUtf8(f.cls);
+      // A list element's object reads "slides[0](DS_SlideContainer)".
+      if (!s.empty() && s.back() == ']') {
+        s += "(" + ToUtf8(f.cls) + ")";
+      } else {
+        dot();
+        s += ToUtf8(f.cls);
+      }
     }
   }
   if (field) {

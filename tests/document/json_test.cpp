@@ -1,0 +1,97 @@
+// The JSON form: defaults for absent fields, exact values, clear errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "document/document.h"
+
+namespace mirevale {
+namespace {
+
+Json Parse(const char* text) { return Json::parse(text); }
+
+const char* kOneSlide = R"({"DS_SlideShow_Light": {"slides": [
+  {"class": "DS_SlideContainer", "displayTime": 7, "layer": {"class": "DS_2D_Light"}}]}})";
+
+TEST(Json, AbsentFieldsTakeTheClassDefaults) {
+  Document doc = DocumentFromJson(Parse(kOneSlide), ".");
+  ASSERT_EQ(doc.root->slides.size(), 1u);
+  const DS_SlideContainer& s = *doc.root->slides[0];
+  EXPECT_EQ(s.displayTime.value, 7u);
+  EXPECT_EQ(s.fadeInTime.value, 1u);
+  EXPECT_EQ(s.layer->picture.key, (DS_ResKey{u"common_res.dll", 5}));
+  EXPECT_FLOAT_EQ(s.layer->camera.zoom.output, 1.2f);
+  EXPECT_FLOAT_EQ(s.layer->camera.speed.output, 1.0f);
+}
+
+TEST(Json, ScaledValuesGoThroughTheNotifyingSetter) {
+  Document doc = DocumentFromJson(
+      Parse(R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer",
+        "layer": {"class": "DS_2D_Light", "DSM_Camera": {"zoom": 150}}}]}})"),
+      ".");
+  EXPECT_FLOAT_EQ(doc.root->slides[0]->layer->camera.zoom.output, 1.5f);
+}
+
+TEST(Json, NonFiniteFloatsAndUnpairedSurrogatesSurvive) {
+  Document doc;
+  DS_DocResManager::FrameTimes ft;
+  ft.key.path = std::u16string(u"a\xD800z");
+  ft.seconds = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.1f};
+  doc.store.frameTimes.push_back(ft);
+  std::vector<uint8_t> bytes = WriteDocument(doc);
+  Json json = DocumentToJson(doc, false);
+  Document back = DocumentFromJson(Json::parse(json.dump()), ".");
+  EXPECT_EQ(WriteDocument(back), bytes);
+}
+
+TEST(Json, BuffersComeFromBase64OrFiles) {
+  auto dir = std::filesystem::temp_directory_path() / ("mirevale-json-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "pic.bin", std::ios::binary) << "PIXELS";
+  Json j = Parse(R"({"DS_DocResManager": {"pictureSources": [{"key": {"path": "pic.bin"},
+      "records": [{"data": {"name": "pic.bin", "file": "pic.bin"}}, {"data": {"name": "b", "base64": "AAEC/w=="}}]}]}})");
+  Document doc = DocumentFromJson(j, dir);
+  const auto& recs = doc.store.pictureSources.at(0).records;
+  EXPECT_EQ(std::string(recs[0].data.bytes.begin(), recs[0].data.bytes.end()), "PIXELS");
+  EXPECT_EQ(recs[1].data.bytes, (std::vector<uint8_t>{0, 1, 2, 255}));
+  std::filesystem::remove_all(dir);
+}
+
+struct BadJson {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class JsonErrors : public testing::TestWithParam<BadJson> {};
+
+TEST_P(JsonErrors, NameTheFieldAndTheFault) {
+  try {
+    DocumentFromJson(Parse(GetParam().json), "/nonexistent");
+    FAIL() << "accepted";
+  } catch (const DocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonErrors,
+    testing::Values(
+        BadJson{"UnknownClass", R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_Nope"}]}})",
+                "slides[0]: unknown slide class \"DS_Nope\""},
+        BadJson{"MissingLayer", R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer"}]}})",
+                "layer: a layer object is required"},
+        BadJson{"WrongType", R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer", "displayTime": "x"}]}})",
+                "displayTime: expected an integer"},
+        BadJson{"OutOfRange", R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer", "displayTime": -1}]}})",
+                "displayTime: number out of range"},
+        BadJson{"MissingBytes", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"size": 10}}]}]}})",
+                "the bytes are missing"},
+        BadJson{"MissingFile", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": "x.png"}}]}]}})",
+                "cannot read"},
+        BadJson{"BadBase64", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"base64": "!!!!"}}]}]}})",
+                "not valid base64"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mirevale
