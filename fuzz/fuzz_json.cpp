@@ -1,0 +1,16 @@
+// Any text as a JSON scene: a document, or an error naming the field.
+#include <cstddef>
+#include <cstdint>
+
+#include "document/document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mirevale::Json json = mirevale::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return 0;
+  try {
+    mirevale::Document doc = mirevale::DocumentFromJson(json, "/nonexistent");
+    mirevale::WriteDocument(doc);
+  } catch (const mirevale::DocumentError&) {
+  }
+  return 0;
+}
