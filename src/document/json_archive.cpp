@@ -198,6 +198,7 @@ void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
     std::filesystem::path p = std::filesystem::u8path(f->get_ref<const std::string&>());
     if (p.is_relative()) p = baseDir_ / p;
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) Fail("file", "\"" + p.string() + "\" is not a readable file");
     uintmax_t size = std::filesystem::file_size(p, ec);
     if (ec) Fail("file", "cannot read \"" + p.string() + "\": " + ec.message());
     if (size > kMaxFileBytes) Fail("file", "\"" + p.string() + "\" is larger than 2 GiB");
