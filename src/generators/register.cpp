@@ -1,8 +1,9 @@
 // Registers this folder's stored classes.
 #include "document/registry.h"
+#include "generators/lightning.h"
 
 namespace mirevale {
 
-void AddGeneratorClasses(std::vector<RegistryEntry>& out) {}
+void AddGeneratorClasses(std::vector<RegistryEntry>& out) { out.push_back(Entry<DS_LightningGN>(Family::Constructor)); }
 
 }  // namespace mirevale

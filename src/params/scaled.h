@@ -55,6 +55,12 @@ class MediaFloat : public UINTSclaleTo<float> {
 class MediaSpeedParam : public UINTSclaleTo<float> {
  public:
   using UINTSclaleTo<float>::UINTSclaleTo;
+  // A copy integrates from the start: its accumulators begin at 0.
+  MediaSpeedParam(const MediaSpeedParam& o) : UINTSclaleTo<float>(o) {}
+  MediaSpeedParam& operator=(const MediaSpeedParam& o) {
+    UINTSclaleTo<float>::operator=(o);
+    return *this;
+  }
 
   void Advance(float t) {
     if (last > t) last = t;

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"MissingBytes", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"size": 10}}]}]}})",
                 "the bytes are missing"},
         BadJson{"MissingFile", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": "x.png"}}]}]}})",
-                "cannot read"},
+                "is not a readable file"},
         BadJson{"BadBase64", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"base64": "!!!!"}}]}]}})",
                 "not valid base64"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,17 @@
+// A bounded reader of DirectDraw Surface files: uncompressed RGB(A), luminance, alpha and V8U8
+// layouts and DXT1/3/5 (decompressed with libsquish). Only the top level of the first surface
+// is read; that is all a one-level texture needs.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "gfx/picture.h"
+
+namespace mirevale::gfx {
+
+bool LooksLikeDds(std::span<const uint8_t> bytes);
+std::optional<Picture> ReadDds(std::span<const uint8_t> bytes, std::string* error);
+
+}  // namespace mirevale::gfx

@@ -1,0 +1,144 @@
+// The graphics device the scene draws through: Direct3D-9-style state, resources and draws.
+// Scene code sees only this interface; the OpenGL backend lives behind CreateGlDevice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/math_types.h"
+#include "gfx/types.h"
+
+namespace mirevale::gfx {
+
+class Effect;
+
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  const TextureDesc& Desc() const { return desc_; }
+  int Width() const { return desc_.width; }
+  int Height() const { return desc_.height; }
+  int Levels() const { return desc_.levels; }
+  Format GetFormat() const { return desc_.format; }
+  // Lost with the device (render targets and dynamic textures): draws sample it as empty and
+  // locks fail until its owner releases it and creates a new one after the reset.
+  virtual bool IsLost() const = 0;
+  // Writable memory for a region of one level (the whole level when rect is null). The texels
+  // reach the GPU at Unlock. Render targets cannot be locked.
+  virtual LockedRect Lock(int level, const Rect* rect) = 0;
+  virtual void Unlock() = 0;
+  // Copy tightly or pitch-packed texels into a region in one step.
+  virtual bool Update(int level, const Rect& rect, const void* texels, int pitch) = 0;
+
+ protected:
+  explicit Texture(const TextureDesc& d) : desc_(d) {}
+  TextureDesc desc_;
+};
+
+class VertexBuffer {
+ public:
+  virtual ~VertexBuffer() = default;
+  virtual size_t Size() const = 0;
+  virtual bool IsLost() const = 0;
+  // discard: the previous contents are no longer needed (the whole buffer may be renamed).
+  virtual void* Lock(size_t offset, size_t size, bool discard) = 0;
+  virtual void Unlock() = 0;
+};
+
+class IndexBuffer {
+ public:
+  virtual ~IndexBuffer() = default;
+  virtual size_t Size() const = 0;
+  virtual IndexFormat GetFormat() const = 0;
+  virtual bool IsLost() const = 0;
+  virtual void* Lock(size_t offset, size_t size, bool discard) = 0;
+  virtual void Unlock() = 0;
+};
+
+// Told before the device drops its default-pool resources and after it is usable again.
+class DeviceListener {
+ public:
+  virtual ~DeviceListener() = default;
+  virtual void OnLostDevice() = 0;
+  virtual void OnResetDevice() = 0;
+};
+
+struct DeviceStats {
+  uint64_t draws = 0;
+  uint64_t programsBuilt = 0;   // fixed-function variants compiled so far
+  uint64_t programSwitches = 0;
+  uint64_t stateCalls = 0;      // GL state calls issued by applying render/sampler state
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // [SECTION] Resources
+  virtual std::shared_ptr<Texture> CreateTexture(const TextureDesc& desc) = 0;
+  virtual std::shared_ptr<VertexBuffer> CreateVertexBuffer(size_t bytes, Usage usage) = 0;
+  virtual std::shared_ptr<IndexBuffer> CreateIndexBuffer(size_t bytes, IndexFormat format,
+                                                         Usage usage) = 0;
+  // Null with *error set when the program does not parse or compile.
+  virtual std::shared_ptr<Effect> CreateEffect(std::span<const uint8_t> source,
+                                               std::string* error) = 0;
+
+  // [SECTION] State: edit freely; applied at the next draw or clear.
+  RenderStates& States() { return states_; }
+  SamplerState& Sampler(int unit) { return samplers_[unit]; }
+  StageState& Stage(int stage) { return stages_[stage]; }
+  virtual void SetTexture(int unit, Texture* texture) = 0;
+  virtual void SetTransform(TransformKind kind, const Matrix& m) = 0;
+  virtual const Matrix& GetTransform(TransformKind kind) const = 0;
+  virtual void SetLight(const DirectionalLight& light) = 0;
+  virtual void LightEnable(bool on) = 0;
+  virtual void SetMaterial(const Material& material) = 0;
+
+  // [SECTION] Targets
+  // Null: the back buffer. A render-target texture is drawn into without a depth buffer.
+  virtual void SetRenderTarget(Texture* target) = 0;
+  virtual Texture* GetRenderTarget() const = 0;
+  virtual int BackBufferWidth() const = 0;
+  virtual int BackBufferHeight() const = 0;
+  virtual void Clear(uint8_t flags, uint32_t argb, float depth) = 0;
+  // The current target's texels as ARGB values, rows from the top.
+  virtual void ReadPixels(std::vector<uint32_t>* argb) = 0;
+
+  // [SECTION] Drawing
+  virtual void SetFvf(uint32_t fvf) = 0;
+  virtual void SetStreamSource(VertexBuffer* vb, size_t offset, int stride) = 0;
+  virtual void SetIndices(IndexBuffer* ib) = 0;
+  virtual void DrawPrimitive(Primitive type, int startVertex, int primitiveCount) = 0;
+  virtual void DrawIndexedPrimitive(Primitive type, int baseVertex, int startIndex,
+                                    int primitiveCount) = 0;
+  // Vertices from caller memory (through an internal streaming buffer).
+  virtual void DrawPrimitiveUP(Primitive type, int primitiveCount, const void* vertices,
+                               int stride) = 0;
+
+  // [SECTION] Frame and device life
+  virtual void Present() = 0;
+  // The context was lost (GL robustness) and the device needs Reset.
+  virtual bool IsLost() = 0;
+  // Listeners' OnLostDevice, drop what is left of the default pool, restore the context and
+  // every state, then listeners' OnResetDevice. False when the context cannot be restored.
+  virtual bool Reset() = 0;
+  void AddListener(DeviceListener* l) { listeners_.push_back(l); }
+  void RemoveListener(DeviceListener* l);
+  virtual DeviceStats Stats() const = 0;
+
+ protected:
+  Device();
+  RenderStates states_;
+  SamplerState samplers_[kMaxSamplers];
+  StageState stages_[kMaxStages];
+  std::vector<DeviceListener*> listeners_;
+};
+
+// Vertex count of `primitiveCount` triangles.
+int VertexCount(Primitive type, int primitiveCount);
+
+}  // namespace mirevale::gfx

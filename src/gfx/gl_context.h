@@ -1,0 +1,24 @@
+// Where the GL device draws: an OpenGL 3.3 core context made current by its owner. The EGL
+// headless context is one; a window context from the desktop player is another.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace mirevale::gfx {
+
+class GlContext {
+ public:
+  virtual ~GlContext() = default;
+  virtual bool MakeCurrent() = 0;
+  // The framebuffer Present copies the back buffer into; -1 when there is none (headless).
+  virtual int PresentFramebuffer() const = 0;
+  virtual int SurfaceWidth() const = 0;
+  virtual int SurfaceHeight() const = 0;
+  virtual void SwapBuffers() = 0;
+};
+
+// Mesa's surfaceless EGL platform (software rendering with llvmpipe on machines without a GPU).
+std::unique_ptr<GlContext> CreateEglHeadlessContext(std::string* error);
+
+}  // namespace mirevale::gfx

@@ -1,0 +1,19 @@
+// The OpenGL 3.3 core implementation of Device.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gfx/device.h"
+#include "gfx/gl_context.h"
+
+namespace mirevale::gfx {
+
+// Null with *error set when the context cannot be made current or lacks GL 3.3.
+std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int width, int height,
+                                       std::string* error);
+
+// The headless device the tests and `render` use: EGL surfaceless context plus CreateGlDevice.
+std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error);
+
+}  // namespace mirevale::gfx

@@ -1,0 +1,285 @@
+// Effects on the GL device: each pass is linked once per vertex kind (transformed or
+// pre-transformed) at creation, so a bad program fails where it is created, not mid-frame.
+#include <cstring>
+#include <map>
+
+#include "gfx/effect.h"
+#include "gfx/effect_format.h"
+#include "gfx/ff_shader.h"
+#include "gfx/gl_internal.h"
+
+namespace mirevale::gfx {
+namespace {
+
+constexpr const char* kFragmentPrelude =
+    "#version 330 core\n"
+    "in vec4 v_diffuse;\n"
+    "in vec3 v_specular;\n"
+    "in vec4 v_texcoord0;\n"
+    "in vec4 v_texcoord1;\n"
+    "out vec4 o_color;\n";
+constexpr const char* kVertexPrelude =
+    "#version 330 core\n"
+    "layout(location = 0) in vec4 a_position;\n"
+    "layout(location = 1) in vec3 a_normal;\n"
+    "layout(location = 2) in vec4 a_diffuse;\n"
+    "layout(location = 4) in vec2 a_tex0;\n"
+    "layout(location = 5) in vec2 a_tex1;\n"
+    "uniform mat4 u_worldView;\n"
+    "uniform mat4 u_proj;\n"
+    "uniform vec2 u_target;\n"
+    "out vec4 v_diffuse;\n"
+    "out vec3 v_specular;\n"
+    "out vec4 v_texcoord0;\n"
+    "out vec4 v_texcoord1;\n";
+
+struct Param {
+  GLenum type = 0;  // GL uniform type
+  int count = 1;    // array length
+  std::vector<float> values;
+  Texture* texture = nullptr;
+};
+
+struct ProgramParam {
+  int param;  // index into params_
+  GLint location;
+  int unit;  // samplers: the texture unit; -1 otherwise
+  const SamplerState* sampler;
+};
+
+struct PassProgram {
+  std::unique_ptr<GlProgram> program;
+  std::vector<ProgramParam> params;
+};
+
+int FloatsOf(GLenum type) {
+  switch (type) {
+    case GL_FLOAT: return 1;
+    case GL_FLOAT_VEC2: return 2;
+    case GL_FLOAT_VEC3: return 3;
+    case GL_FLOAT_VEC4: return 4;
+    case GL_FLOAT_MAT4: return 16;
+    default: return 0;
+  }
+}
+
+class GlEffect final : public Effect, public GlPassBinding {
+ public:
+  explicit GlEffect(GlDevice* d) : device_(d) {}
+
+  bool Build(EffectDesc desc, std::string* error) {
+    desc_ = std::move(desc);
+    const EffectShaderDesc* common = desc_.FindShader("common");
+    std::string shared = common ? common->code : std::string();
+    for (const EffectTechniqueDesc& t : desc_.techniques) {
+      for (const EffectPassDesc& p : t.passes) {
+        std::string fs = kFragmentPrelude + shared + desc_.FindShader(p.fragment)->code;
+        for (int rhw = 0; rhw < 2; ++rhw) {
+          std::string vs;
+          if (p.vertex.empty()) {
+            FfKey key;
+            key.pretransformed = rhw;
+            vs = FfVertexShader(key);
+          } else {
+            if (rhw) {  // the pass's own vertex code handles both kinds
+              passes_.push_back({});
+              continue;
+            }
+            vs = kVertexPrelude + shared + desc_.FindShader(p.vertex)->code;
+          }
+          std::string linkError;
+          PassProgram pp;
+          pp.program = LinkProgram(vs, fs, &linkError);
+          if (!pp.program) {
+            if (error) *error = "effect technique '" + t.name + "': " + linkError;
+            return false;
+          }
+          CollectParams(&pp);
+          passes_.push_back(std::move(pp));
+        }
+      }
+    }
+    technique_ = 0;
+    return true;
+  }
+
+  // [SECTION] Parameters
+
+  bool SetTechnique(std::string_view name) override {
+    for (size_t i = 0; i < desc_.techniques.size(); ++i)
+      if (desc_.techniques[i].name == name) {
+        technique_ = int(i);
+        return true;
+      }
+    return false;
+  }
+
+  bool SetFloats(std::string_view name, const float* v, size_t n) {
+    auto it = params_.find(name);
+    if (it == params_.end() || it->second.texture || FloatsOf(it->second.type) == 0) return false;
+    Param& p = it->second;
+    size_t copy = std::min(n, p.values.size());
+    std::memcpy(p.values.data(), v, copy * sizeof(float));
+    ++serial_;
+    return true;
+  }
+  bool SetFloat(std::string_view name, float v) override { return SetFloats(name, &v, 1); }
+  bool SetFloatArray(std::string_view name, std::span<const float> v) override {
+    return SetFloats(name, v.data(), v.size());
+  }
+  bool SetVector(std::string_view name, const Vec4& v) override {
+    const float f[4] = {v.x, v.y, v.z, v.w};
+    return SetFloats(name, f, 4);
+  }
+  bool SetMatrix(std::string_view name, const Matrix& m) override {
+    return SetFloats(name, &m.m[0][0], 16);
+  }
+  bool SetTexture(std::string_view name, Texture* t) override {
+    auto it = params_.find(name);
+    if (it == params_.end() || it->second.type != GL_SAMPLER_2D) return false;
+    it->second.texture = t;
+    return true;
+  }
+
+  // [SECTION] Passes
+
+  int Begin() override {
+    saved_ = AsDevice()->States();
+    inBegin_ = true;
+    return int(desc_.techniques[technique_].passes.size());
+  }
+
+  bool BeginPass(int pass) override {
+    const auto& passes = desc_.techniques[technique_].passes;
+    if (!inBegin_ || pass < 0 || pass >= int(passes.size())) return false;
+    const EffectPassDesc& p = passes[pass];
+    RenderStates& rs = AsDevice()->States();
+    if (p.alphaBlend) {
+      rs.alphaBlend = *p.alphaBlend;
+      if (*p.alphaBlend) {
+        rs.srcBlend = p.srcBlend;
+        rs.destBlend = p.destBlend;
+      }
+    }
+    if (p.cull) rs.cull = *p.cull;
+    if (p.depthTest) rs.depthTest = *p.depthTest;
+    if (p.depthWrite) rs.depthWrite = *p.depthWrite;
+    pass_ = FirstProgram(technique_) + pass * 2;
+    SetActivePass(device_, this);
+    return true;
+  }
+
+  void CommitChanges() override {}  // parameters are uploaded before every draw that needs them
+  void EndPass() override {
+    SetActivePass(device_, nullptr);
+    pass_ = -1;
+  }
+  void End() override {
+    if (!inBegin_) return;
+    EndPass();
+    AsDevice()->States() = saved_;
+    inBegin_ = false;
+  }
+  // GL keeps programs across a reset; nothing to drop or rebuild.
+  void OnLostDevice() override {}
+  void OnResetDevice() override {}
+
+  GlProgram* ProgramFor(bool pretransformed) override {
+    if (pass_ < 0) return nullptr;
+    PassProgram& p = passes_[pass_ + (pretransformed ? 1 : 0)];
+    if (!p.program) return passes_[pass_].program.get();
+    return p.program.get();
+  }
+
+  void Prepare(GlProgram* program) override {
+    PassProgram* pp = nullptr;
+    for (int i = 0; i < 2 && !pp; ++i)
+      if (passes_[pass_ + i].program.get() == program) pp = &passes_[pass_ + i];
+    if (!pp) return;
+    for (const ProgramParam& q : pp->params)
+      if (q.unit >= 0) BindEffectTexture(device_, q.unit, paramList_[q.param]->texture, q.sampler);
+    if (program->effectSerial == serial_) return;
+    program->effectSerial = serial_;
+    for (const ProgramParam& q : pp->params) {
+      const Param& p = *paramList_[q.param];
+      const float* v = p.values.data();
+      switch (p.type) {
+        case GL_FLOAT: glUniform1fv(q.location, p.count, v); break;
+        case GL_FLOAT_VEC2: glUniform2fv(q.location, p.count, v); break;
+        case GL_FLOAT_VEC3: glUniform3fv(q.location, p.count, v); break;
+        case GL_FLOAT_VEC4: glUniform4fv(q.location, p.count, v); break;
+        case GL_FLOAT_MAT4: glUniformMatrix4fv(q.location, p.count, GL_FALSE, v); break;
+        default: break;
+      }
+    }
+  }
+
+ private:
+  Device* AsDevice() { return DeviceOf(device_); }
+
+  int FirstProgram(int technique) const {
+    int n = 0;
+    for (int t = 0; t < technique; ++t) n += int(desc_.techniques[t].passes.size()) * 2;
+    return n;
+  }
+
+  void CollectParams(PassProgram* pp) {
+    GLuint prog = pp->program->name;
+    GLint count = 0;
+    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+      char name[256];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(prog, GLuint(i), sizeof name, nullptr, &size, &type, name);
+      std::string n = name;
+      if (n.rfind("u_", 0) == 0 || n.rfind("gl_", 0) == 0) continue;  // the device's own
+      if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+      if (type != GL_SAMPLER_2D && FloatsOf(type) == 0) continue;
+      auto [it, added] = params_.try_emplace(n);
+      Param& p = it->second;
+      if (added) {
+        p.type = type;
+        p.count = size;
+        p.values.assign(size_t(FloatsOf(type)) * size, 0.0f);
+        paramList_.push_back(&p);
+        paramIndex_[&p] = int(paramList_.size()) - 1;
+      }
+      if (p.type != type) continue;  // same name, different type in another pass: first wins
+      GLint loc = glGetUniformLocation(prog, name);
+      ProgramParam q{paramIndex_[&p], loc, -1, nullptr};
+      if (type == GL_SAMPLER_2D) {
+        q.unit = unit++;
+        glUniform1i(loc, q.unit);
+        for (const EffectSamplerDesc& s : desc_.samplers)
+          if (s.name == n) q.sampler = &s.state;
+      }
+      pp->params.push_back(q);
+    }
+  }
+
+  GlDevice* device_;
+  EffectDesc desc_;
+  std::vector<PassProgram> passes_;  // two per pass: transformed, pre-transformed
+  std::map<std::string, Param, std::less<>> params_;
+  std::vector<Param*> paramList_;
+  std::map<const Param*, int> paramIndex_;
+  int technique_ = 0, pass_ = -1;
+  bool inBegin_ = false;
+  uint64_t serial_ = 0;
+  RenderStates saved_;
+};
+
+}  // namespace
+
+std::shared_ptr<Effect> CreateGlEffect(GlDevice* device, std::span<const uint8_t> source,
+                                       std::string* error) {
+  auto desc = ParseEffect(source, error);
+  if (!desc) return nullptr;
+  auto e = std::make_shared<GlEffect>(device);
+  if (!e->Build(std::move(*desc), error)) return nullptr;
+  return e;
+}
+
+}  // namespace mirevale::gfx

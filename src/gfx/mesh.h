@@ -1,0 +1,59 @@
+// Meshes from file bytes through Assimp (.x text and binary, and the other formats it reads),
+// flattened into one list of position + normal + texture-coordinate vertices with smooth
+// normals computed afresh, as the scene's mesh objects expect.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/math_types.h"
+#include "gfx/types.h"
+
+namespace mirevale::gfx {
+
+class Device;
+class VertexBuffer;
+class IndexBuffer;
+
+struct MeshVertex {  // 32 bytes: kMeshFvf
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+inline constexpr uint32_t kMeshFvf = kFvfXyz | kFvfNormal | kFvfTex1;
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;  // triangle list
+  Vec3 center;    // the mean of the vertex positions
+  float radius = 0;  // the farthest vertex from the centre
+};
+
+// Limits applied before Assimp's result is copied.
+inline constexpr size_t kMaxMeshBytes = 64u << 20;
+inline constexpr size_t kMaxMeshVertices = 4u << 20;
+
+// `hint` is the file extension without the dot ("x" by default). Null with *error when the
+// bytes are not a mesh Assimp can read or hold no triangles.
+std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error,
+                                 const char* hint = "x");
+
+// The mesh on the device: static buffers, 16-bit indices when they fit.
+struct Mesh {
+  std::shared_ptr<VertexBuffer> vertices;
+  std::shared_ptr<IndexBuffer> indices;
+  int vertexCount = 0;
+  int faceCount = 0;
+  Vec3 center;
+  float radius = 0;
+  // Sets the vertex format, stream and indices and draws every face.
+  void Draw(Device& device) const;
+};
+
+std::optional<Mesh> CreateMesh(Device& device, const MeshData& data);
+
+}  // namespace mirevale::gfx

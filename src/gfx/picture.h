@@ -1,0 +1,40 @@
+// Pictures from file bytes: JPEG, PNG, BMP, TGA and GIF (first frame) through stb_image, DDS
+// through our own reader. Decoding needs no GPU; CreateTextureFromPicture uploads the result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/types.h"
+
+namespace mirevale::gfx {
+
+class Device;
+class Texture;
+
+// One level of texels, rows from the top, tightly packed in `format`.
+struct Picture {
+  int width = 0, height = 0;
+  Format format = Format::A8R8G8B8;
+  std::vector<uint8_t> texels;
+};
+
+// Pictures larger than this on either side are refused before anything is allocated.
+inline constexpr int kMaxPictureSide = 16384;
+
+std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error);
+
+struct PictureSize {
+  int width = 0, height = 0;  // of the source picture
+};
+
+// A one-level static texture of the picture's own size; null with *error when the bytes do not
+// decode (the caller keeps an empty texture and goes on).
+std::shared_ptr<Texture> CreateTextureFromPicture(Device& device, std::span<const uint8_t> bytes,
+                                                  PictureSize* size, std::string* error);
+
+}  // namespace mirevale::gfx

@@ -1,0 +1,36 @@
+// DS_FlameLight: a layer whose picture burns, with a heat haze over the slide.
+#pragma once
+
+#include "effects/fire.h"
+#include "scene/layer.h"
+
+namespace mirevale {
+
+class DS_FlameLight : public DS_2D_Light {
+ public:
+  MIREVALE_STORED_CLASS(DS_FlameLight, 2)
+
+  DS_FlameLight();
+
+  // Switches and drop; the fire's speed (v < 2); the haze; the fire as a
+  // nested object (v >= 2; v < 2 carries two pictures that are dropped); then
+  // the DS_2D_Light section.
+  void Visit(Archive& ar, uint32_t version) override;
+
+  // The heat haze drawn over the finished slide.
+  struct Haze {
+    DS_ImageFileLink hazeBumpMap{u"common_res.dll", 62};
+    DS_HLSLEffectFile hazeEffectFile{u"common_res.dll", 63};
+    MediaSpeedParam hazeSpeed{0.001f, 0.0f, 50};
+    UINTSclaleTo<float> hazeStrength{0.002f, 0.0f, 25};
+    UINTSclaleTo<float> hazeScale{-0.009f, 1.0f, 88};
+  };
+
+  MediaParamT<int> fireEnabled{1};
+  MediaParamT<int> hazeEnabled{1};
+  MediaParamT<unsigned int> fireDrop{0};  // moves the fire down by 0.005 picture heights each
+  DS_FireFX fire;                         // its pattern is picture 7, not the effect's own default
+  Haze haze;
+};
+
+}  // namespace mirevale
