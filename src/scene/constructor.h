@@ -12,6 +12,7 @@
 namespace mirevale {
 
 class DS_2D_Light;
+class DS_ABObj;
 
 class DS_ABObj_Constructor : public DS_IOF_Item {
  public:
@@ -19,6 +20,9 @@ class DS_ABObj_Constructor : public DS_IOF_Item {
 
   // A copy with this constructor's copy rules (run-time objects hold one).
   virtual std::unique_ptr<DS_ABObj_Constructor> Clone() const = 0;
+  // The run-time object, holding a copy of this constructor. Families whose
+  // run-time objects are not built yet make none; the slide then skips them.
+  virtual std::shared_ptr<DS_ABObj> CreateObject() const { return nullptr; }
   // Resets run state when the slide becomes current.
   virtual void Restart() {}
 

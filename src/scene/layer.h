@@ -1,23 +1,78 @@
-// DS_2D_Light: the base layer. Owns the slide's background picture and camera;
-// the layer variants derive from it.
+// DS_2D_Light: the base layer. Owns the slide's background picture and camera,
+// lays the picture out in the window (stretch, fit, fill), and is the host
+// through which everything on its slide draws. The layer variants derive from it.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "document/file_link.h"
 #include "document/item.h"
 #include "scene/camera.h"
+#include "scene/screen_quad.h"
+#include "scene/shared_handle.h"
 
 namespace mirevale {
+
+class DS_ABObj;
+
+namespace gfx {
+class Texture;
+}
+
+// The two off-screen targets effects read the picture drawn so far from.
+struct DS_TargetPool {
+  std::shared_ptr<gfx::Texture> targets[2];
+  gfx::Texture* current = nullptr;
+  gfx::Texture* savedTarget = nullptr;
+  int width = 0, height = 0;
+  int index = 0;
+};
 
 class DS_2D_Light : public DS_IOF_Item {
  public:
   MIREVALE_STORED_CLASS(DS_2D_Light, 3)
 
   DS_2D_Light() = default;
-  DS_2D_Light(const DS_2D_Light&) = default;
+  DS_2D_Light(const DS_2D_Light& o) : DS_IOF_Item(o), picture(o.picture), camera(o.camera) {}
 
   // v <= 1: nothing; then the picture link; v >= 3: a camera section, whose
   // values are copied into this layer's camera.
   void Visit(Archive& ar, uint32_t version) override;
+
+  // [SECTION] Scene start and layout
+  virtual void CreateResources();
+  virtual void Resize(int width, int height);
+  virtual void SetPicturePosition(int mode);
+  // Arms the camera when the slide becomes current.
+  void ArmCamera();
+
+  // [SECTION] Per frame
+  virtual void FrameMove(float t);
+  virtual void DrawBackground(int pass);
+  void DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes);
+  virtual void DrawMargins();
+  virtual void DrawFadeQuad(const FadeQuad* quad);
+  virtual bool NeedsOwnPass() const { return false; }
+
+  // [SECTION] Off-screen targets
+  virtual void BeginOffscreen();
+  // Switches to the other target and returns the one holding what was drawn so far.
+  gfx::Texture* NextTarget();
+  virtual void EndOffscreen(bool clear);
+
+  // [SECTION] Services for objects
+  gfx::Texture* BackgroundTexture() const { return background_; }
+  const DS_ScreenQuad& BackgroundMesh() const { return pictureQuad_; }
+  uint32_t PictureWidth() const { return pictureWidth_; }
+  uint32_t PictureHeight() const { return pictureHeight_; }
+  bool IsCameraActive() const { return camera.active.value == 1; }
+  // Sets world, view and projection for an object with matrix `object`.
+  void SetTransforms(const Matrix& object);
+
+  // [SECTION] Device events
+  virtual void OnLostDevice();
+  virtual void OnResetDevice();
 
   DS_ImageFileLink picture{u"common_res.dll", 5};
   DSM_Camera camera;
@@ -25,6 +80,15 @@ class DS_2D_Light : public DS_IOF_Item {
   int32_t pushedSizeMode = 1;
   int32_t targetWidth = 0, targetHeight = 0;
   bool sizePushed = false;
+
+ protected:
+  void ComputeView(int mode);
+
+  DS_ScreenQuad pictureQuad_;
+  uint32_t pictureWidth_ = 0, pictureHeight_ = 0;
+  gfx::Texture* background_ = nullptr;
+  std::shared_ptr<gfx::Texture> frameTextures_[5];
+  DS_TargetPool pool_;
 };
 
 }  // namespace mirevale

@@ -1,6 +1,8 @@
 #include "scene/slide.h"
 
+#include "gfx/device.h"
 #include "params/param_io.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 
@@ -22,6 +24,44 @@ void DS_SlideContainer::Visit(Archive& ar, uint32_t v) {
   VisitObject(ar, "layer", Family::Layer, layer);
   VisitConstructors(ar, "constructors", constructors);
   if (v > 1) VisitConstructors(ar, "otherConstructors", otherConstructors);
+}
+
+void DS_SlideContainer::Start() {
+  if (!layer) return;
+  layer->CreateResources();
+  layer->Resize(1, 1);
+  auto make = [](std::vector<DS_SharedHandle<DS_ABObj_Constructor>>& from, std::vector<DS_SharedHandle<DS_ABObj>>& to) {
+    for (const auto& c : from) {
+      if (!c) continue;
+      if (auto obj = c->CreateObject()) to.push_back(std::move(obj));
+    }
+    from.clear();
+  };
+  make(constructors, drawnObjects);
+  make(otherConstructors, otherObjects);
+}
+
+void DS_SlideContainer::Activate() {
+  if (!layer) return;
+  if (gfx::Device* d = SceneDevice(); d && d->BackBufferWidth() != 0) layer->Resize(d->BackBufferWidth(), d->BackBufferHeight());
+  layer->ArmCamera();
+  for (auto& obj : drawnObjects) obj->constructor().Restart();
+  layer->OnResetDevice();
+  for (auto& obj : otherObjects) obj->SetActive(true);
+}
+
+void DS_SlideContainer::Deactivate() {
+  for (auto& obj : otherObjects) obj->SetActive(false);
+}
+
+void DS_SlideContainer::FrameMove(float t) {
+  if (layer) layer->FrameMove(t);
+  for (auto& obj : drawnObjects) obj->FrameMove(t);
+  for (auto& obj : otherObjects) obj->FrameMove(t);
+}
+
+void DS_SlideContainer::OnLostDevice() {
+  if (layer) layer->OnLostDevice();
 }
 
 }  // namespace mirevale

@@ -7,6 +7,7 @@
 #include "params/media_param.h"
 #include "scene/constructor.h"
 #include "scene/layer.h"
+#include "scene/object.h"
 #include "scene/shared_handle.h"
 
 namespace mirevale {
@@ -28,6 +29,20 @@ class DS_SlideContainer : public DS_IOF_Item {
   // As read; emptied at scene start when the run-time objects are made.
   std::vector<DS_SharedHandle<DS_ABObj_Constructor>> constructors;       // drawn
   std::vector<DS_SharedHandle<DS_ABObj_Constructor>> otherConstructors;  // updated, never drawn
+
+  // Run-time objects made at scene start from the two lists.
+  std::vector<DS_SharedHandle<DS_ABObj>> drawnObjects;
+  std::vector<DS_SharedHandle<DS_ABObj>> otherObjects;
+
+  // Scene start: the layer's resources, then one run-time object per
+  // constructor; the constructors are deleted afterwards.
+  void Start();
+  // The slide becomes current.
+  void Activate();
+  // The slide is left: its other objects stop.
+  void Deactivate();
+  void FrameMove(float t);
+  void OnLostDevice();
 };
 
 }  // namespace mirevale

@@ -1,5 +1,8 @@
 #include "scene/slide_show.h"
 
+#include "gfx/device.h"
+#include "scene/scene_context.h"
+
 namespace mirevale {
 
 void DS_SlideShow_Light::Visit(Archive& ar, uint32_t) {
@@ -9,6 +12,62 @@ void DS_SlideShow_Light::Visit(Archive& ar, uint32_t) {
     if (!f) f = std::make_shared<DS_AudioFile>();
     VisitSection(ar, *f);
   });
+}
+
+void DS_SlideShow_Light::Start() {
+  times_.clear();
+  for (auto& s : slides) {
+    s->Start();
+    times_.push_back({s->fadeInTime.value, s->fadeOutTime.value, s->displayTime.value});
+  }
+}
+
+void DS_SlideShow_Light::FrameMove(float t) {
+  if (slides.empty()) return;  // an empty show draws nothing
+  if (!current_ || !fade_) {
+    SlideTimer::Step step = timer_.Advance(t, times_);
+    (void)step;
+    current_ = slides[size_t(timer_.current())];
+    current_->Activate();
+    gfx::Device* d = SceneDevice();
+    fade_ = std::make_unique<FadeQuad>(float(d ? d->BackBufferWidth() : 0), float(d ? d->BackBufferHeight() : 0));
+    fade_->SetAlpha(0);
+  } else {
+    SlideTimer::Step step = timer_.Advance(t, times_);
+    if (step.advanced) {
+      current_->Deactivate();
+      current_ = slides[size_t(timer_.current())];
+      current_->Activate();
+    }
+    if (slides.size() > 1) fade_->SetAlpha(step.alpha);
+  }
+  current_->FrameMove(t);
+}
+
+void DS_SlideShow_Light::Render(int pass) {
+  if (!current_ || !current_->layer) return;
+  DS_2D_Light& layer = *current_->layer;
+  int passes = 0;
+  for (auto& obj : current_->drawnObjects) passes += obj->BackgroundPasses();
+  if (layer.NeedsOwnPass()) ++passes;
+  if (passes > 0) layer.BeginOffscreen();
+  layer.DrawBackground(pass);
+  layer.DrawObjects(current_->drawnObjects, passes);
+  layer.DrawMargins();
+  layer.DrawFadeQuad(fade_.get());
+}
+
+void DS_SlideShow_Light::OnLostDevice() {
+  for (auto& s : slides) s->OnLostDevice();
+}
+
+void DS_SlideShow_Light::OnResetDevice() {
+  if (current_ && current_->layer) current_->layer->OnResetDevice();
+}
+
+void DS_SlideShow_Light::SetPicturePosition(int mode) {
+  for (auto& s : slides)
+    if (s->layer) s->layer->SetPicturePosition(mode);
 }
 
 }  // namespace mirevale

@@ -1,13 +1,16 @@
 // DS_SlideShow_Light: the root of a document. Holds the slides and the music
-// playlist.
+// playlist; shows one slide at a time, advancing on each slide's times with a
+// fade to black between slides.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "document/audio_file.h"
 #include "document/item.h"
 #include "scene/shared_handle.h"
 #include "scene/slide.h"
+#include "scene/slide_timer.h"
 
 namespace mirevale {
 
@@ -18,8 +21,25 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // Slide count and slides, then music count and audio files.
   void Visit(Archive& ar, uint32_t version) override;
 
+  // Scene start: every slide's layer and objects are made.
+  void Start();
+  void FrameMove(float t);
+  void Render(int pass);
+  void OnLostDevice();
+  void OnResetDevice();
+  void SetPicturePosition(int mode);
+
+  DS_SlideContainer* CurrentSlide() const { return current_.get(); }
+  const FadeQuad* fadeQuad() const { return fade_.get(); }
+
   std::vector<DS_SharedHandle<DS_SlideContainer>> slides;
   std::vector<DS_SharedHandle<DS_AudioFile>> musicFiles;
+
+ private:
+  DS_SharedHandle<DS_SlideContainer> current_;
+  SlideTimer timer_;
+  std::vector<SlideTimes> times_;  // read once at start, not per frame
+  std::unique_ptr<FadeQuad> fade_;
 };
 
 }  // namespace mirevale

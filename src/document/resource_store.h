@@ -1,0 +1,79 @@
+// The document's resource store on the device: textures for picture links
+// (document pictures, frame sequences, module pictures), raw data and GUID
+// pictures, with the shared cache of module and file pictures.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "document/pe_reader.h"
+#include "document/res_manager.h"
+
+namespace mirevale {
+
+namespace gfx {
+class Device;
+class Texture;
+}  // namespace gfx
+
+struct TextureArray {
+  std::vector<std::shared_ptr<gfx::Texture>> textures;  // one per frame; an entry may be empty
+  std::vector<float> frameTimes;                        // seconds per frame, for sequences
+  // Of the last texture made for the array: the source picture's size.
+  uint32_t width = 0, height = 0;
+  float aspect = 1;  // height / width
+};
+
+// Finds resource (type, id) of a module by name; nullopt when there is none.
+using ModuleLookup =
+    std::function<std::optional<std::span<const uint8_t>>(std::u16string_view module, const ResourceId& type, uint32_t id)>;
+
+class ResourceStore {
+ public:
+  ResourceStore(gfx::Device& device, ModuleLookup modules);
+  ~ResourceStore();
+
+  // Takes the document's sections: makes the textures of its pictures and GUID
+  // pictures, keeps its frame times and raw data. The picture and GUID sections
+  // are emptied (their bytes now live in the data lists and textures).
+  void Load(DS_DocResManager& stored);
+
+  // The textures of a picture link, made once per key.
+  const TextureArray& Textures(const DS_FileLink3& link);
+  // The first data record of a link, loaded from its module when needed; null
+  // when there is none.
+  const DS_ResData* RawData(const DS_FileLink3& link);
+  std::shared_ptr<gfx::Texture> GuidTexture(const Guid& guid) const;
+
+  gfx::Device& device() { return device_; }
+
+ private:
+  struct Picture {
+    std::shared_ptr<gfx::Texture> texture;
+    uint32_t width = 0, height = 0;
+    float aspect = 1;
+  };
+  Picture CreateTexture(const DS_ResData& record);
+  Picture FromBytes(std::span<const uint8_t> bytes);
+  void Record(TextureArray& a, size_t index, const Picture& p);
+
+  gfx::Device& device_;
+  ModuleLookup modules_;
+  std::map<DS_ResKey, TextureArray> arrays_;
+  std::map<DS_ResKey, std::vector<DS_ResData>> data_;
+  std::map<DS_ResKey, std::vector<float>> frameTimes_;
+  std::map<Guid, std::shared_ptr<gfx::Texture>> guidTextures_;
+  // The shared cache: module pictures by (module, id), file pictures by path.
+  std::map<std::pair<ds_string, uint32_t>, Picture> moduleCache_;
+  std::map<ds_string, Picture> fileCache_;
+};
+
+// The store of the scene being played (set once the document has loaded).
+ResourceStore* CurrentStore();
+void SetCurrentStore(ResourceStore* store);
+
+}  // namespace mirevale

@@ -1,0 +1,48 @@
+// The render host: the device, the scene it plays and what one frame is.
+// The caller owns the clock (the player's frame clock, or the fixed steps of
+// `mirevale render`) and presents.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "document/document.h"
+#include "document/resource_store.h"
+#include "gfx/device.h"
+
+namespace mirevale {
+
+class RenderHost : public gfx::DeviceListener {
+ public:
+  // Makes `device` the scene's device; the back buffer's alpha is never written.
+  explicit RenderHost(gfx::Device& device);
+  ~RenderHost() override;
+  RenderHost(const RenderHost&) = delete;
+  RenderHost& operator=(const RenderHost&) = delete;
+
+  // Builds and starts the scene of a document. Throws DocumentError (and
+  // leaves no scene) when the document cannot be read.
+  void Load(std::span<const uint8_t> document, ModuleLookup modules);
+  bool HasScene() const { return doc_ != nullptr; }
+  // Deletes the scene; later frames draw nothing.
+  void Destroy();
+
+  void FrameMove(double time);
+  // Clears to opaque black and draws the current slide; false without a scene.
+  bool Render();
+  // 0 stretch, 1 fit, 2 fill: every slide at once, now and for later loads.
+  void SetPicturePosition(int mode);
+
+  void OnLostDevice() override;
+  void OnResetDevice() override;
+
+  DS_SlideShow_Light* slideShow() const { return doc_ ? doc_->root.get() : nullptr; }
+
+ private:
+  gfx::Device& device_;
+  std::unique_ptr<ResourceStore> store_;
+  std::unique_ptr<Document> doc_;
+  int pictureMode_ = 1;
+};
+
+}  // namespace mirevale

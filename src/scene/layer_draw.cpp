@@ -1,0 +1,140 @@
+// DS_2D_Light: drawing one slide, the off-screen targets and device events.
+#include "gfx/device.h"
+#include "gfx/math.h"
+#include "scene/layer.h"
+#include "scene/object.h"
+#include "scene/scene_context.h"
+#include "scene/view_state.h"
+
+namespace mirevale {
+
+namespace {
+
+void TextureOnly(gfx::StageState& s) {
+  s.colorOp = gfx::TextureOp::SelectArg1;
+  s.colorArg1 = gfx::TextureArg::Texture;
+  s.colorArg2 = gfx::TextureArg::Diffuse;
+  s.alphaOp = gfx::TextureOp::SelectArg1;
+  s.alphaArg1 = gfx::TextureArg::Texture;
+}
+
+}  // namespace
+
+void DS_2D_Light::SetTransforms(const Matrix& object) {
+  gfx::Device& d = *SceneDevice();
+  const DS_ViewState& vs = ViewState();
+  d.SetTransform(gfx::TransformKind::World, vs.WorldFor(object));
+  d.SetTransform(gfx::TransformKind::View, vs.view);
+  d.SetTransform(gfx::TransformKind::Projection, vs.projection);
+}
+
+void DS_2D_Light::DrawBackground(int) {
+  gfx::Device& d = *SceneDevice();
+  SetTransforms(pictureQuad_.world);
+  d.Clear(gfx::kClearTarget, 0x00000000, 1.0f);
+  pictureQuad_.Draw(d);
+}
+
+void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes) {
+  gfx::Texture* picture = pictureQuad_.texture.get();
+  background_ = picture;
+  for (const auto& obj : objects) {
+    if (!obj) continue;
+    if (obj->BackgroundPasses() != 0) {
+      if (passes < 2) {
+        // The last reader draws into the back buffer over the target it reads.
+        EndOffscreen(false);
+        background_ = pool_.current;
+      } else {
+        background_ = NextTarget();
+      }
+      --passes;
+    }
+    obj->Render(*this);
+    background_ = picture;
+  }
+}
+
+void DS_2D_Light::DrawMargins() {
+  gfx::Device& d = *SceneDevice();
+  SetTransforms(Identity());
+  for (const DS_ScreenQuad& m : ViewState().margins) m.Draw(d);
+}
+
+void DS_2D_Light::DrawFadeQuad(const FadeQuad* quad) {
+  if (!quad) return;
+  gfx::Device& d = *SceneDevice();
+  d.States().alphaBlend = true;
+  gfx::StageState& s = d.Stage(0);
+  s.colorOp = gfx::TextureOp::SelectArg1;
+  s.colorArg1 = gfx::TextureArg::Diffuse;
+  s.alphaOp = gfx::TextureOp::SelectArg1;
+  s.alphaArg1 = gfx::TextureArg::Diffuse;
+  quad->Draw(d);
+  TextureOnly(s);
+}
+
+void DS_2D_Light::BeginOffscreen() {
+  gfx::Device& d = *SceneDevice();
+  savedMode = ViewState().mode;
+  pool_.savedTarget = d.GetRenderTarget();
+  pool_.current = pool_.targets[pool_.index].get();
+  d.SetRenderTarget(pool_.current);
+  ComputeView(kOffscreen);
+}
+
+gfx::Texture* DS_2D_Light::NextTarget() {
+  gfx::Device& d = *SceneDevice();
+  gfx::Texture* drawn = pool_.current;
+  pool_.index = (pool_.index + 1) % 2;
+  pool_.current = pool_.targets[pool_.index].get();
+  d.SetRenderTarget(pool_.current);
+  d.Clear(gfx::kClearTarget, 0xFF000000, 1.0f);
+  return drawn;
+}
+
+void DS_2D_Light::EndOffscreen(bool clear) {
+  gfx::Device& d = *SceneDevice();
+  ComputeView(savedMode);
+  d.SetRenderTarget(pool_.savedTarget);
+  if (clear) d.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
+}
+
+void DS_2D_Light::OnLostDevice() {
+  pool_.targets[0].reset();
+  pool_.targets[1].reset();
+  pool_.current = nullptr;
+  background_ = nullptr;
+}
+
+void DS_2D_Light::OnResetDevice() {
+  gfx::Device& d = *SceneDevice();
+  gfx::RenderStates& rs = d.States();
+  rs.depthTest = false;
+  rs.depthWrite = false;
+  rs.lighting = false;
+  rs.srcBlend = gfx::Blend::SrcAlpha;
+  rs.destBlend = gfx::Blend::InvSrcAlpha;
+  gfx::SamplerState& s0 = d.Sampler(0);
+  s0.minFilter = s0.magFilter = gfx::Filter::Linear;
+  s0.addressU = s0.addressV = gfx::Address::Mirror;
+  TextureOnly(d.Stage(0));
+  d.Stage(0).texCoordIndex = 0;
+  d.Stage(1).colorOp = gfx::TextureOp::Disable;
+  d.Stage(1).alphaOp = gfx::TextureOp::Disable;
+  d.Stage(1).texCoordIndex = 1;
+  // Two targets of the back-buffer size, reused every frame.
+  gfx::TextureDesc desc;
+  desc.width = d.BackBufferWidth();
+  desc.height = d.BackBufferHeight();
+  desc.usage = gfx::Usage::RenderTarget;
+  if (!pool_.targets[0] || pool_.width != desc.width || pool_.height != desc.height || pool_.targets[0]->IsLost()) {
+    pool_.targets[0] = d.CreateTexture(desc);
+    pool_.targets[1] = d.CreateTexture(desc);
+    pool_.width = desc.width;
+    pool_.height = desc.height;
+  }
+  pool_.current = pool_.targets[pool_.index].get();
+}
+
+}  // namespace mirevale

@@ -1,0 +1,33 @@
+// DS_ABObj: a run-time object, made by its constructor at scene start. It holds
+// its own copy of the constructor and does the per-frame work.
+#pragma once
+
+#include <memory>
+
+#include "scene/constructor.h"
+
+namespace mirevale {
+
+class DS_2D_Light;
+
+class DS_ABObj {
+ public:
+  explicit DS_ABObj(std::unique_ptr<DS_ABObj_Constructor> held) : held_(std::move(held)) {}
+  virtual ~DS_ABObj() = default;
+
+  // Draws through the layer's drawing services (drawn objects only).
+  virtual void Render(DS_2D_Light& layer) = 0;
+  virtual void FrameMove(float t) = 0;
+  // The slide's other objects start and stop with their slide.
+  virtual void SetActive(bool on) {}
+  // 1: the object draws over a copy of what was drawn before it.
+  virtual int BackgroundPasses() const { return 0; }
+
+  DS_ABObj_Constructor& constructor() { return *held_; }
+
+ private:
+  int32_t reserved_ = 0;
+  std::unique_ptr<DS_ABObj_Constructor> held_;
+};
+
+}  // namespace mirevale

@@ -1,0 +1,203 @@
+// Slides on screen: picture layout, camera, fades and device loss, checked on
+// real frames drawn headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stb/stb_image_write.h>
+
+#include "document/document.h"
+#include "gfx/gl_device.h"
+#include "render/render_host.h"
+
+namespace mirevale {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+
+// A PNG of w x h whose left quarter is red and the rest blue.
+std::vector<uint8_t> QuarterPicture(int w, int h) {
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      bool red = x < w / 4;
+      p[0] = red ? 255 : 0, p[1] = 0, p[2] = red ? 0 : 255, p[3] = 255;
+    }
+  std::vector<uint8_t> png;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }, &png, w, h, 4, rgba.data(), w * 4);
+  return png;
+}
+
+std::vector<uint8_t> SolidPicture(uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> rgba(16 * 16 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+  std::vector<uint8_t> png;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }, &png, 16, 16, 4, rgba.data(), 64);
+  return png;
+}
+
+struct SlideSpec {
+  uint32_t fadeIn = 1, fadeOut = 1, display = 10;
+  int motion = 0;
+  uint32_t zoom = 120;
+};
+
+// A document of slides showing the quarter picture, its bytes carried by the store.
+std::vector<uint8_t> MakeDocument(const std::vector<SlideSpec>& specs) {
+  Document doc;
+  for (const SlideSpec& spec : specs) {
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->fadeInTime.value = spec.fadeIn;
+    slide->fadeOutTime.value = spec.fadeOut;
+    slide->displayTime.value = spec.display;
+    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer->picture.key = {u"quarter.png", 1};
+    slide->layer->camera.motion.value = spec.motion;
+    slide->layer->camera.zoom.Set(spec.zoom);
+    doc.root->slides.push_back(slide);
+  }
+  DS_DocResManager::Records pic;
+  pic.key = {u"quarter.png", 1};
+  DS_ResData rec;
+  rec.data.name = u"quarter.png";
+  rec.data.bytes = QuarterPicture(1600, 900);
+  pic.records.push_back(rec);
+  doc.store.pictureSources.push_back(pic);
+  return WriteDocument(doc);
+}
+
+// Module pictures: the margin (6) is green.
+std::optional<std::span<const uint8_t>> Modules(std::u16string_view, const ResourceId&, uint32_t id) {
+  static const std::vector<uint8_t> green = SolidPicture(0, 255, 0);
+  if (id == 6) return std::span<const uint8_t>(green);
+  return std::nullopt;
+}
+
+class RenderHostTest : public testing::Test {
+ protected:
+  void Start(int w, int h, const std::vector<SlideSpec>& slides, int mode = 1) {
+    std::string error;
+    device_ = gfx::CreateHeadlessDevice(w, h, &error);
+    ASSERT_TRUE(device_) << error;
+    host_ = std::make_unique<RenderHost>(*device_);
+    host_->SetPicturePosition(mode);
+    document_ = MakeDocument(slides);
+    host_->Load(document_, Modules);
+  }
+  void Frame(double t) {
+    host_->FrameMove(t);
+    host_->Render();
+    device_->ReadPixels(&pixels_);
+  }
+  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * device_->BackBufferWidth() + x] | 0xFF000000; }
+  void Save(const std::string& name) {
+    std::filesystem::create_directories(MIREVALE_RENDER_OUT);
+    int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
+    std::vector<uint8_t> rgba(pixels_.size() * 4);
+    for (size_t i = 0; i < pixels_.size(); ++i)
+      rgba[4 * i] = uint8_t(pixels_[i] >> 16), rgba[4 * i + 1] = uint8_t(pixels_[i] >> 8), rgba[4 * i + 2] = uint8_t(pixels_[i]),
+                 rgba[4 * i + 3] = 255;
+    stbi_write_png((std::string(MIREVALE_RENDER_OUT) + "/" + name + ".png").c_str(), w, h, 4, rgba.data(), w * 4);
+  }
+
+  std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<RenderHost> host_;
+  std::vector<uint8_t> document_;
+  std::vector<uint32_t> pixels_;
+};
+
+TEST_F(RenderHostTest, FitPutsThePictureAt152WithMarginsAboveAndBelow) {
+  Start(1280, 1024, {{}}, 1);
+  Frame(0);
+  Save("fit");
+  EXPECT_EQ(Pixel(640, 150), kGreen);  // margin above
+  EXPECT_EQ(Pixel(640, 154), kBlue);
+  EXPECT_EQ(Pixel(100, 154), kRed);    // the picture's left quarter: x < 320
+  EXPECT_EQ(Pixel(318, 500), kRed);
+  EXPECT_EQ(Pixel(322, 500), kBlue);
+  EXPECT_EQ(Pixel(640, 869), kBlue);
+  EXPECT_EQ(Pixel(640, 874), kGreen);  // margin below, from 872
+}
+
+TEST_F(RenderHostTest, FillZoomsBy1024Over720AboutTheCentre) {
+  Start(1280, 1024, {{}}, 2);
+  Frame(0);
+  Save("fill");
+  // The quarter line x = 400 of the picture lands at 640 - 400 * 0.8 * 1024 / 720 = 184.9.
+  EXPECT_EQ(Pixel(183, 5), kRed);
+  EXPECT_EQ(Pixel(187, 1018), kBlue);
+  EXPECT_EQ(Pixel(640, 2), kBlue);  // no margins
+}
+
+TEST_F(RenderHostTest, StretchFillsTheWindowNonUniformly) {
+  Start(1280, 1024, {{}}, 0);
+  Frame(0);
+  Save("stretch");
+  EXPECT_EQ(Pixel(318, 2), kRed);
+  EXPECT_EQ(Pixel(322, 1020), kBlue);
+  EXPECT_EQ(Pixel(1278, 1022), kBlue);
+}
+
+TEST_F(RenderHostTest, CameraMotionZeroNeverMoves) {
+  Start(320, 180, {{1, 1, 10, /*motion=*/0, /*zoom=*/200}});
+  Frame(0);
+  std::vector<uint32_t> first = pixels_;
+  for (double t : {3.0, 7.5, 20.0}) {
+    Frame(t);
+    EXPECT_EQ(pixels_, first) << "t = " << t;
+  }
+}
+
+TEST_F(RenderHostTest, CameraMotionMovesTheView) {
+  Start(320, 180, {{1, 1, 10, /*motion=*/1, /*zoom=*/150}});
+  Frame(0);
+  std::vector<uint32_t> first = pixels_;
+  bool moved = false;
+  for (int i = 1; i < 400 && !moved; ++i) {
+    Frame(i * 0.03);
+    moved = pixels_ != first;
+  }
+  EXPECT_TRUE(moved);
+}
+
+TEST_F(RenderHostTest, TheAdvancingFrameIsBlackAndTheNextSlideFadesIn) {
+  Start(160, 90, {{1, 1, 10}, {1, 1, 10}});
+  Frame(100);  // the first slide starts fully visible
+  EXPECT_EQ(Pixel(80, 45), kBlue);
+  Frame(111.01);  // past A + B + C of the first slide: the second becomes current
+  EXPECT_EQ(Pixel(80, 45), 0xFF000000u);
+  Frame(111.51);  // halfway through the second slide's fade-in
+  uint32_t half = Pixel(80, 45);
+  EXPECT_NEAR(int(half & 0xFF), 127, 3);
+  Frame(112.2);
+  EXPECT_EQ(Pixel(80, 45), kBlue);
+}
+
+TEST_F(RenderHostTest, AfterLostAndResetTheNextFrameIsTheSamePicture) {
+  Start(320, 180, {{}});
+  Frame(1);
+  std::vector<uint32_t> before = pixels_;
+  ASSERT_TRUE(device_->Reset());  // lost, then reset: the host's targets come back
+  Frame(1);
+  EXPECT_EQ(pixels_, before);
+}
+
+TEST(RenderHostErrors, ABadDocumentLeavesNoScene) {
+  std::string error;
+  auto device = gfx::CreateHeadlessDevice(64, 64, &error);
+  ASSERT_TRUE(device) << error;
+  RenderHost host(*device);
+  std::vector<uint8_t> bad = {0xFF, 0xFE, 0xFF, 3, 'x'};
+  EXPECT_THROW(host.Load(bad, Modules), DocumentError);
+  EXPECT_FALSE(host.HasScene());
+  EXPECT_FALSE(host.Render());
+}
+
+}  // namespace
+}  // namespace mirevale
