@@ -3,32 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "gfx/math.h"
 #include "params/param_io.h"
 
 namespace mirevale {
-
-namespace {
-
-// Rotation about z by `a` radians, for row vectors (v * M).
-Matrix RotationZ(float a) {
-  Matrix m;
-  float c = std::cos(a), s = std::sin(a);
-  m.m[0][0] = c;
-  m.m[0][1] = s;
-  m.m[1][0] = -s;
-  m.m[1][1] = c;
-  return m;
-}
-
-Vec4 Times(const Vec4& v, const Matrix& m) {
-  const float in[4] = {v.x, v.y, v.z, v.w};
-  float out[4] = {};
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) out[c] += in[r] * m.m[r][c];
-  return {out[0], out[1], out[2], out[3]};
-}
-
-}  // namespace
 
 DS_FlowConstructor::DS_FlowConstructor() {
   BindBounds();
@@ -50,8 +28,8 @@ void DS_FlowConstructor::BindBounds() {
 // (cos a, -sin a), S = (sin a, cos a).
 void DS_FlowConstructor::OnAngle(unsigned int degrees) {
   directionMatrix = RotationZ((360.0f - float(degrees)) * std::numbers::pi_v<float> / 180.0f);
-  direction = Times({flowSpeed, 0, 0, 0}, directionMatrix);
-  side = Times({0, 1, 0, 0}, directionMatrix);
+  direction = Transform({flowSpeed, 0, 0, 0}, directionMatrix);
+  side = Transform({0, 1, 0, 0}, directionMatrix);
 }
 
 void DS_FlowConstructor::Visit(Archive& ar, uint32_t v) {
