@@ -61,15 +61,18 @@ void BM_PictureSlideFrame(benchmark::State& state) {
   host.OnResetDevice();
   double t = 100;
   for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();  // warm the shader cache
+  // Arg 1: within the fade-out, so the fade quad draws with a non-zero alpha;
+  // arg 0: between the fades.
+  const bool fading = state.range(0) != 0;
+  const double from = fading ? 110.5 : 102.0, to = fading ? 111.9 : 109.0;
   for (auto _ : state) {
     device->MakeCurrent();
-    // Within the fade-out, so the fade quad draws with a non-zero alpha.
-    host.FrameMove(t = t >= 111.9 ? 110.5 : t + 0.03);
+    host.FrameMove(t = (t >= to || t < from) ? from : t + 0.03);
     host.Render();
     glFinish();
   }
 }
-BENCHMARK(BM_PictureSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureSlideFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 p;

@@ -6,15 +6,23 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/render_command.h"
+#ifdef MIREVALE_PLAYER
+#include "app/app_main.h"
+#endif
 
 namespace {
 
 const char kHelp[] =
     "usage:\n"
     "  mirevale [FILE] [-d] [--window] [--size WxH]   play a scene\n"
+    "  mirevale render FILE|--demo [--size WxH] [--time T | --frames N --fps F]\n"
+    "                  [--picture-position stretch|fit|fill] -o OUT.png|OUT_DIR\n"
+    "                                                 frames drawn headless, as PNG\n"
     "  mirevale dump FILE [--with-data]               the document as JSON\n"
     "  mirevale build SCENE.json -o OUT               a document from JSON\n"
-    "  mirevale pack FILE -o PROGRAM                  a stand-alone player carrying FILE\n";
+    "  mirevale pack FILE -o PROGRAM                  a stand-alone player carrying FILE\n"
+    "  mirevale stop | resume | quit                  control the running player\n";
 
 std::string SelfPath(const char* argv0) {
   std::error_code ec;
@@ -28,12 +36,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest(argv + (argc > 1 ? 2 : 1), argv + argc);
   std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "dump") return mirevale::cli::Dump(rest);
+  if (cmd == "render") return mirevale::cli::Render(rest);
   if (cmd == "build") return mirevale::cli::Build(rest);
   if (cmd == "pack") return mirevale::cli::Pack(rest, SelfPath(argv[0]));
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::cout << kHelp;
     return 0;
   }
-  std::cerr << "mirevale: playing scenes is not built yet\n" << kHelp;
+#ifdef MIREVALE_PLAYER
+  if (cmd == "stop" || cmd == "resume" || cmd == "quit") return mirevale::app::RunControl(cmd, argc, argv);
+  return mirevale::app::RunPlayer(argc, argv, SelfPath(argv[0]));
+#else
+  std::cerr << "mirevale: this build has no player (configure with -DMIREVALE_PLAYER=ON)\n" << kHelp;
   return 2;
+#endif
 }

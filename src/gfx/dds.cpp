@@ -43,8 +43,9 @@ std::optional<Picture> ReadDds(std::span<const uint8_t> b, std::string* error) {
   if (U32(h + 4) != 124) return Fail(error, "header size is not 124");
   uint32_t height = U32(h + 12), width = U32(h + 16);
   if (width == 0 || height == 0) return Fail(error, "empty picture");
-  if (width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide))
-    return Fail(error, "picture larger than 16384 on a side");
+  if (width > uint32_t(kMaxPictureSide) || height > uint32_t(kMaxPictureSide) ||
+      uint64_t(width) * height > kMaxPictureTexels)
+    return Fail(error, "picture larger than 16384 on a side or 64 Mi texels");
   const uint8_t* pf = h + 4 + 72;  // pixel format block
   uint32_t flags = U32(pf + 4), fourCc = U32(pf + 8), bits = U32(pf + 12);
   uint32_t rMask = U32(pf + 16), gMask = U32(pf + 20), bMask = U32(pf + 24), aMask = U32(pf + 28);

@@ -120,6 +120,8 @@ class Device {
                                int stride) = 0;
 
   // [SECTION] Frame and device life
+  // Makes the device's GL context current on this thread again (after other GL work on it).
+  virtual bool MakeCurrent() = 0;
   virtual void Present() = 0;
   // The context was lost (GL robustness) and the device needs Reset.
   virtual bool IsLost() = 0;

@@ -9,11 +9,13 @@ namespace {
 
 class EglHeadlessContext final : public GlContext {
  public:
+  // The display is shared by every context of the process (EGL hands out one per platform),
+  // so it is left initialised: terminating it would break the other contexts.
   ~EglHeadlessContext() override {
     if (display_ == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == context_)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
   }
 
   bool Init(std::string* error) {

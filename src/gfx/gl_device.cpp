@@ -455,6 +455,8 @@ class GlDevice final : public Device {
 
   // [SECTION] Life
 
+  bool MakeCurrent() override { return context_->MakeCurrent(); }
+
   void Present() override {
     int fb = context_->PresentFramebuffer();
     if (fb < 0) {

@@ -77,8 +77,9 @@ class GlEffect final : public Effect, public GlPassBinding {
         for (int rhw = 0; rhw < 2; ++rhw) {
           std::string vs;
           if (p.vertex.empty()) {
-            FfKey key;
+            FfKey key;  // unlit; v_texcoord0 and v_texcoord1 carry sets 0 and 1
             key.pretransformed = rhw;
+            key.stages[1].texCoordIndex = 1;
             vs = FfVertexShader(key);
           } else {
             if (rhw) {  // the pass's own vertex code handles both kinds

@@ -5,22 +5,116 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "gfx/device.h"
 #include "gfx/math.h"
 
 namespace mirevale::gfx {
 
-std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error,
-                                 const char* hint) {
+namespace {
+
+// [SECTION] Count checks ahead of Assimp
+
+uint64_t CountLimit(size_t size) { return std::max<uint64_t>(size, 65536); }
+
+bool IsIdentChar(uint8_t c) { return std::isalnum(c) || c == '_' || c == '.'; }
+
+// Text: every integer written as "N;" or "N," (where the reader may take a count or an index)
+// must be within the limit. A negative one there would be read as a count near 2^32, so it is
+// refused too; exporters write coordinates with a decimal point ("-1.000000;"), which passes.
+const char* CheckTextCounts(std::span<const uint8_t> b) {
+  uint64_t limit = CountLimit(b.size());
+  for (size_t i = 16; i < b.size(); ++i) {
+    if (!std::isdigit(b[i]) || IsIdentChar(b[i - 1])) continue;
+    bool negative = b[i - 1] == '-';
+    if (negative && i >= 2 && IsIdentChar(b[i - 2])) negative = false;  // "1e-5", "a-1"
+    uint64_t v = 0;
+    size_t j = i;
+    while (j < b.size() && std::isdigit(b[j])) {
+      if (v <= limit) v = v * 10 + (b[j] - '0');
+      ++j;
+    }
+    if (j < b.size() && (b[j] == ';' || b[j] == ',') && (v > limit || (negative && v > 0)))
+      return "a count or index the file cannot hold";
+    i = j;
+  }
+  return nullptr;
+}
+
+// Binary: walk the tokens; lists must fit in the file and integers stay within the limit.
+const char* CheckBinaryCounts(std::span<const uint8_t> b, size_t floatBytes) {
+  uint64_t limit = CountLimit(b.size());
+  auto u32 = [&](size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+  };
+  size_t pos = 16;
+  while (pos + 2 <= b.size()) {
+    unsigned tok = b[pos] | b[pos + 1] << 8;
+    pos += 2;
+    uint64_t left = b.size() - pos;
+    switch (tok) {
+      case 1:    // name: length, bytes
+      case 2: {  // string: length, bytes, terminator
+        if (left < 4) return "truncated name";
+        uint64_t n = uint64_t(u32(pos)) + 4 + (tok == 2 ? 2 : 0);
+        if (n > left) return "truncated name";
+        pos += size_t(n);
+        break;
+      }
+      case 3:
+        if (left < 4) return "truncated integer";
+        if (u32(pos) > limit) return "an integer larger than the file allows";
+        pos += 4;
+        break;
+      case 5:
+        if (left < 16) return "truncated GUID";
+        pos += 16;
+        break;
+      case 6:
+      case 7: {
+        if (left < 4) return "truncated list";
+        uint64_t count = u32(pos);
+        uint64_t bytes = count * (tok == 6 ? 4 : floatBytes);
+        if (bytes > left - 4) return "list longer than the file";
+        if (tok == 6)
+          for (uint64_t k = 0; k < count; ++k)
+            if (u32(pos + 4 + size_t(k) * 4) > limit) return "an integer larger than the file allows";
+        pos += 4 + size_t(bytes);
+        break;
+      }
+      default:
+        break;  // braces, punctuation and type keywords carry no data
+    }
+  }
+  return nullptr;
+}
+
+const char* CheckXFile(std::span<const uint8_t> b) {
+  if (b.size() < 16 || std::memcmp(b.data(), "xof ", 4) != 0) return "not a .x file";
+  std::string_view format(reinterpret_cast<const char*>(b.data()) + 8, 4);
+  std::string_view floats(reinterpret_cast<const char*>(b.data()) + 12, 4);
+  if (floats != "0032" && floats != "0064") return "unknown float size";
+  if (format == "txt ") return CheckTextCounts(b);
+  if (format == "bin ") return CheckBinaryCounts(b, floats == "0032" ? 4 : 8);
+  if (format == "tzip" || format == "bzip") return "compressed .x files are not supported";
+  return "unknown .x format";
+}
+
+}  // namespace
+
+std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error) {
   auto fail = [&](const std::string& what) -> std::optional<MeshData> {
     if (error) *error = "Invalid mesh: " + what;
     return std::nullopt;
   };
   if (bytes.empty()) return fail("no data");
   if (bytes.size() > kMaxMeshBytes) return fail("larger than 64 MiB");
+  if (const char* problem = CheckXFile(bytes)) return fail(problem);
   Assimp::Importer importer;
   // Merge every frame into one mesh in model space, triangles only, identical vertices
   // joined and faces ordered for the vertex cache. The .x reader turns files into Assimp's
@@ -29,7 +123,21 @@ std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* er
   const unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices |
                          aiProcess_JoinIdenticalVertices | aiProcess_ImproveCacheLocality |
                          aiProcess_SortByPType | aiProcess_ConvertToLeftHanded;
-  const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, hint);
+  // Import and validate first, post-process second: Debian's Assimp keeps its internal
+  // assertions, and faces with fewer than three corners abort the triangulation step.
+  const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(),
+                                                     aiProcess_ValidateDataStructure, "x");
+  if (!scene) return fail(importer.GetErrorString());
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices < 3) return fail("a face with fewer than three corners");
+      for (unsigned k = 0; k < face.mNumIndices; ++k)
+        if (face.mIndices[k] >= mesh->mNumVertices) return fail("face index out of range");
+    }
+  }
+  scene = importer.ApplyPostProcessing(flags);
   if (!scene) return fail(importer.GetErrorString());
   MeshData out;
   size_t total = 0;

@@ -1,6 +1,6 @@
-// Meshes from file bytes through Assimp (.x text and binary, and the other formats it reads),
-// flattened into one list of position + normal + texture-coordinate vertices with smooth
-// normals computed afresh, as the scene's mesh objects expect.
+// Meshes from .x file bytes (text and binary) through Assimp, flattened into one list of
+// position + normal + texture-coordinate vertices with smooth normals computed afresh, as the
+// scene's mesh objects expect.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +33,17 @@ struct MeshData {
   float radius = 0;  // the farthest vertex from the centre
 };
 
-// Limits applied before Assimp's result is copied.
+// Limits applied before Assimp sees the bytes and before its result is copied.
 inline constexpr size_t kMaxMeshBytes = 64u << 20;
 inline constexpr size_t kMaxMeshVertices = 4u << 20;
 
-// `hint` is the file extension without the dot ("x" by default). Null with *error when the
-// bytes are not a mesh Assimp can read or hold no triangles.
-std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error,
-                                 const char* hint = "x");
+// Null with *error when the bytes are not a .x mesh we accept or hold no triangles.
+// Assimp sizes its arrays from the counts a file declares before reading the elements, so
+// the file's integers are checked first: none may exceed max(file size, 65536), and a text
+// file may not write a negative integer without a decimal point where a count can stand
+// ("-1;"). Compressed (tzip/bzip) files are refused: their counts cannot be checked before
+// inflating.
+std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error);
 
 // The mesh on the device: static buffers, 16-bit indices when they fit.
 struct Mesh {

@@ -20,8 +20,9 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string
   // Check the size before stb allocates anything for the texels.
   if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n))
     return fail(std::string("Invalid picture: ") + stbi_failure_reason());
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide)
-    return fail("Invalid picture: larger than 16384 on a side");
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+      uint64_t(w) * uint64_t(h) > kMaxPictureTexels)
+    return fail("Invalid picture: larger than 16384 on a side or 64 Mi texels");
   uint8_t* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
   if (!rgba) return fail(std::string("Invalid picture: ") + stbi_failure_reason());
   Picture pic;

@@ -23,8 +23,10 @@ struct Picture {
   std::vector<uint8_t> texels;
 };
 
-// Pictures larger than this on either side are refused before anything is allocated.
+// Pictures larger than this on either side, or with more texels in all, are refused before
+// anything is allocated for their texels (64 Mi texels: 256 MiB as ARGB).
 inline constexpr int kMaxPictureSide = 16384;
+inline constexpr uint64_t kMaxPictureTexels = uint64_t(1) << 26;
 
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error);
 

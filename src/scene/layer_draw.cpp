@@ -62,7 +62,8 @@ void DS_2D_Light::DrawMargins() {
 }
 
 void DS_2D_Light::DrawFadeQuad(const FadeQuad* quad) {
-  if (!quad) return;
+  // A transparent fade changes no pixel: skip the full-screen pass.
+  if (!quad || quad->Transparent()) return;
   gfx::Device& d = *SceneDevice();
   d.States().alphaBlend = true;
   gfx::StageState& s = d.Stage(0);

@@ -41,6 +41,7 @@ struct FadeQuad {
 
   FadeQuad(float width, float height);
   void SetAlpha(float alpha);  // 0 to 1
+  bool Transparent() const { return (vertices[0].argb >> 24) == 0; }
   void Draw(gfx::Device& device) const;
 };
 

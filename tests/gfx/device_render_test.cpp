@@ -298,12 +298,17 @@ TEST_F(DeviceRender, LitQuadShowsTheSpecularHighlight) {
   double vlen = std::sqrt(150.0), hz = 1 + 10 / vlen, hxy = 5 / vlen;
   double ndh = hz / std::sqrt(hz * hz + 2 * hxy * hxy);
   double spec = 0.5 * std::pow(ndh, 16);
+  // Ambient: material ambient (1, 1, 1) x global ambient 0x40 (0.251) adds 0.251.
   struct {
     bool specular;
+    uint32_t ambient;
     double value;
-  } cases[] = {{false, 0.25}, {true, 0.25 + spec}};
+  } cases[] = {{false, 0, 0.25}, {true, 0, 0.25 + spec}, {false, 0xFF404040, 0.25 + 64 / 255.0}};
   for (const auto& c : cases) {
     rs.specular = c.specular;
+    rs.ambient = c.ambient;
+    m.ambient = {1, 1, 1, 1};
+    device_->SetMaterial(m);
     device_->Clear(kClearTarget, 0xFF000000, 1);
     device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(V));
     int level = int(std::lround(c.value * 255));
@@ -312,6 +317,74 @@ TEST_F(DeviceRender, LitQuadShowsTheSpecularHighlight) {
     EXPECT_EQ(Pixel(1, 1), 0xFF000000u);  // outside: the quad spans pixels 4..11
   }
   SavePng("lit_quad");
+}
+
+TEST_F(DeviceRender, LitVerticesWithAColourTakeItAsTheirDiffuseMaterial) {
+  // Direct3D's default colour-vertex rule: a lit vertex's own diffuse colour replaces the
+  // material's diffuse. Light straight on: N.L = 1, so the output is the vertex colour.
+  struct V {
+    float x, y, z, nx, ny, nz;
+    uint32_t c;
+  };
+  const uint32_t c = 0x80604020;
+  const V v[4] = {{-5, 5, 10, 0, 0, -1, c}, {5, 5, 10, 0, 0, -1, c}, {-5, -5, 10, 0, 0, -1, c},
+                  {5, -5, 10, 0, 0, -1, c}};
+  device_->SetTransform(TransformKind::Projection, PerspectiveFovLH(kPi / 2, 1, 1, 100));
+  DirectionalLight light;
+  light.direction = {0, 0, 1};
+  device_->SetLight(light);
+  device_->LightEnable(true);
+  Material m;
+  m.diffuse = {1, 1, 1, 1};
+  device_->SetMaterial(m);
+  device_->States().lighting = true;
+  device_->Stage(0) = Stage(Sel1, D, D, Sel1, D, D);
+  device_->SetFvf(kFvfXyz | kFvfNormal | kFvfDiffuse);
+  device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(V));
+  EXPECT_TRUE(ColorNear(Pixel(8, 8), c));
+}
+
+TEST_F(DeviceRender, StagesReadTheirTextureCoordinateSet) {
+  // Two coordinate sets; stage 0 reads set 1, which points at the right texel.
+  struct V {
+    float x, y, z, rhw;
+    float u0, v0, u1, v1;
+  };
+  const V v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0.75f, 0}, {3.5f, -0.5f, 0, 1, 0, 0, 0.75f, 0},
+                  {-0.5f, 3.5f, 0, 1, 0, 0, 0.75f, 1}, {3.5f, 3.5f, 0, 1, 0, 0, 0.75f, 1}};
+  auto tex = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+  device_->SetTexture(0, tex.get());
+  device_->Stage(0).colorOp = Sel1;
+  device_->SetFvf(kFvfXyzRhw | kFvfTex2);
+  for (int set = 0; set < 2; ++set) {
+    device_->Stage(0).texCoordIndex = uint8_t(set);
+    device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(V));
+    EXPECT_EQ(Pixel(1, 1), set ? 0xFF00FF00u : 0xFFFF0000u);
+  }
+}
+
+TEST_F(DeviceRender, AlphaOnlyAndSignedSixteenBitFormats) {
+  // A8: colour reads 0, alpha from the texel.
+  auto a8 = device_->CreateTexture({1, 1, 1, Format::A8, Usage::Static});
+  const uint8_t alpha = 0x60;
+  a8->Update(0, {0, 0, 1, 1}, &alpha, 1);
+  device_->SetTexture(0, a8.get());
+  device_->Stage(0) = Stage(Mod, T, D, Sel1, T, D);
+  DrawScreenQuad(0, 0, 4, 4, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(1, 1), 0x60000000u);
+  // V16U16: 16384 / 32767 = 0.5 through M00 = 0.5 moves a 4-texel lookup by one texel.
+  auto bump = device_->CreateTexture({1, 1, 1, Format::V16U16, Usage::Static});
+  const int16_t duv[2] = {16384, 0};
+  bump->Update(0, {0, 0, 1, 1}, duv, 4);
+  auto env = MakeTexture(4, 1, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+  device_->SetTexture(0, bump.get());
+  device_->SetTexture(1, env.get());
+  device_->Stage(0).colorOp = TextureOp::BumpEnvMap;
+  device_->Stage(0).bumpMat[0][0] = 0.5f;
+  device_->Stage(1) = Stage(Sel1, T, C, Off, T, C);
+  device_->Stage(1).texCoordIndex = 0;
+  DrawScreenQuad(0, 0, 4, 1, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(0, 0) & 0xFFFFFF, 0x000002u);
 }
 
 TEST_F(DeviceRender, RenderTargetReadsBackAsATexture) {

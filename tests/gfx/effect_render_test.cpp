@@ -132,6 +132,25 @@ TEST_F(EffectRender, OwnVertexCodeAndTransformedVertices) {
   EXPECT_EQ(Pixel(15, 15), 0xFF00FF00u);
 }
 
+TEST_F(EffectRender, FixedTransformCarriesBothCoordinateSets) {
+  auto fx = Make(
+      "technique T\n pass\n  fragment fs\n"
+      "glsl fs\nvoid main() { o_color = vec4(v_texcoord0.x, v_texcoord1.y, 0.0, 1.0); }\nend\n");
+  ASSERT_TRUE(fx);
+  struct V {
+    float x, y, z, rhw, u0, v0, u1, v1;
+  };
+  const V v[4] = {{-0.5f, -0.5f, 0, 1, 1, 0, 0, 1}, {15.5f, -0.5f, 0, 1, 1, 0, 0, 1},
+                  {-0.5f, 15.5f, 0, 1, 1, 0, 0, 1}, {15.5f, 15.5f, 0, 1, 1, 0, 0, 1}};
+  device_->SetFvf(kFvfXyzRhw | kFvfTex2);
+  fx->Begin();
+  fx->BeginPass(0);
+  device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, v, sizeof(V));
+  fx->EndPass();
+  fx->End();
+  EXPECT_EQ(Pixel(4, 4), 0xFFFFFF00u);
+}
+
 TEST_F(EffectRender, BadCodeIsAClearErrorAndNoEffect) {
   std::string error;
   auto fx = Make("technique T\n pass\n  fragment fs\nglsl fs\nvoid main() { o_color = nope; }\nend\n",

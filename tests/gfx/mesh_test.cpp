@@ -36,10 +36,11 @@ void ExpectTriangle(const MeshData& m, float dx = 0) {
     EXPECT_NEAR(v.normal.y, -0.4472136, 1e-5);
     EXPECT_NEAR(v.normal.z, 0.8944272, 1e-5);
   }
-  // Centre = mean (2/3, 2/3, 1/3); radius = distance to (2,0,0) = sqrt(16/9 + 4/9 + 1/9).
+  // Centre = mean (2/3, 2/3, 1/3); radius = distance to the farthest vertex, (0,2,1):
+  // sqrt(4/9 + 16/9 + 4/9).
   EXPECT_NEAR(m.center.x, 2.0 / 3 + dx, 1e-5);
   EXPECT_NEAR(m.center.z, 1.0 / 3, 1e-5);
-  EXPECT_NEAR(m.radius, std::sqrt(21.0) / 3, 1e-5);
+  EXPECT_NEAR(m.radius, std::sqrt(24.0) / 3, 1e-5);
 }
 
 TEST(Mesh, TextXFile) {
@@ -118,15 +119,48 @@ TEST(Mesh, MalformedFilesAreErrors) {
       "",
       "not a mesh at all",
       "xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;",  // cut short
-      "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n 1;\n 3;0,1,3;;\n}\n",  // index 3
+      "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n 1;\n 3;0,1,9;;\n}\n",  // index 9
       "xof 0303txt 0032\nMesh {\n 0;;\n 0;;\n}\n",  // nothing to draw
       "xof 0303zzz 0032\n",
+      // A count Assimp would allocate before reading: refused before Assimp sees it.
+      "xof 0303txt 0032\nMesh {\n 99999999999;\n 0;0;0;;\n}\n",
+      "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n 700000;\n 3;0,1,2;;\n}\n",
+      "xof 0303tzip0032\n",
+      "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n -1;\n 3;0,1,2;;\n}\n",
   };
   for (const std::string& c : cases) {
     std::string error;
     EXPECT_FALSE(Read(c, &error)) << c;
     EXPECT_NE(error.find("Invalid mesh"), std::string::npos) << error;
   }
+}
+
+TEST(Mesh, HostileBinaryCountsAreRefused) {
+  BinaryX huge;
+  huge.Name("Mesh");
+  huge.Word(0x0a);
+  huge.Ints({0x40000000});  // a vertex count of a billion in a tiny file
+  huge.Floats({0, 0, 0});
+  BinaryX longList;
+  longList.Name("Mesh");
+  longList.Word(0x0a);
+  longList.Word(7);
+  longList.Dword(1000);  // says 1000 floats, carries none
+  for (const BinaryX* x : {&huge, &longList}) {
+    std::string error;
+    EXPECT_FALSE(Read(x->Str(), &error));
+    EXPECT_NE(error.find("Invalid mesh"), std::string::npos) << error;
+  }
+}
+
+TEST(Mesh, LargeCoordinatesAreNotMistakenForCounts) {
+  std::string s =
+      "xof 0303txt 0032\nMesh {\n 3;\n -90000.0;0;0;,\n 900000.0;0;0;,\n 0;2.5e6;-1e-5;;\n"
+      " 1;\n 3;0,1,2;;\n}\n";
+  std::string error;
+  auto m = Read(s, &error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_FLOAT_EQ(m->vertices[0].position.x, -90000);
 }
 
 }  // namespace

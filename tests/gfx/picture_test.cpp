@@ -81,7 +81,7 @@ struct DdsFormat {
 
 std::vector<uint8_t> MakeDds(uint32_t w, uint32_t h, const DdsFormat& f,
                              const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> d(128, 0);
+  std::vector<uint8_t> d(128 + data.size(), 0);
   auto put = [&](size_t at, uint32_t v) { std::memcpy(&d[at], &v, 4); };
   put(0, 0x20534444);
   put(4, 124);
@@ -95,7 +95,7 @@ std::vector<uint8_t> MakeDds(uint32_t w, uint32_t h, const DdsFormat& f,
   put(96, f.g);
   put(100, f.b);
   put(104, f.a);
-  d.insert(d.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), d.begin() + 128);
   return d;
 }
 
@@ -162,6 +162,7 @@ std::vector<BadDds> BadDdsCases() {
       {"WrongHeaderSize", wrongSize, "header size is not 124"},
       {"Empty", MakeDds(0, 4, kArgb32, {}), "empty picture"},
       {"Huge", MakeDds(70000, 70000, kArgb32, {}), "larger than 16384"},
+      {"TooManyTexels", MakeDds(16384, 8192, kDxt1, {}), "64 Mi texels"},
       {"TruncatedTexels", MakeDds(4, 4, kArgb32, std::vector<uint8_t>(60)), "truncated"},
       {"TruncatedBlocks", MakeDds(8, 8, kDxt1, std::vector<uint8_t>(24)), "truncated"},
       {"UnknownFourCc", MakeDds(4, 4, {0x4, 0x31495441, 0, 0, 0, 0, 0}, std::vector<uint8_t>(64)),

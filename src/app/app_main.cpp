@@ -1,0 +1,104 @@
+#include "app/app_main.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <cstring>
+#include <iostream>
+
+#include "app/blank_scene_host.h"
+#include "app/control_channel.h"
+#include "app/player.h"
+
+namespace mirevale::app {
+
+namespace {
+
+constexpr int kAutorunDelayMs = 5000;   // lets the desktop settle at log-in
+constexpr int kEarlierPlayerMs = 400;   // lets a player that was asked to close go
+
+std::optional<QSize> ParseSize(const QString& text) {
+  QStringList wh = text.split('x');
+  bool okW = false, okH = false;
+  if (wh.size() != 2) return std::nullopt;
+  int w = wh[0].toInt(&okW), h = wh[1].toInt(&okH);
+  if (!okW || !okH || w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+  return QSize(w, h);
+}
+
+}  // namespace
+
+int RunPlayer(int argc, char** argv, const std::string& program) {
+  // The whole argument list "-d", compared byte-wise: the autostart entry's
+  // way of saying that the desktop is still coming up.
+  if (argc == 2 && std::strcmp(argv[1], "-d") == 0) QThread::msleep(kAutorunDelayMs);
+
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName("mirevale");
+
+  PlayerOptions options;
+  options.program = program;
+  const QStringList args = app.arguments().mid(1);
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == "-d") continue;
+    if (a == "--window") {
+      options.desktop = false;
+    } else if (a == "--size" && i + 1 < args.size()) {
+      std::optional<QSize> size = ParseSize(args[++i]);
+      if (!size) {
+        std::cerr << "mirevale: --size wants WIDTHxHEIGHT, for example 1280x720\n";
+        return 2;
+      }
+      options.windowSize = *size;
+    } else if (a.startsWith('-') || !options.file.empty()) {
+      std::cerr << "mirevale: unknown argument \"" << a.toStdString() << "\" (see mirevale --help)\n";
+      return 2;
+    } else {
+      options.file = QFile::encodeName(a).toStdString();
+    }
+  }
+
+  // One player per user: ask a running one to close and give it time to go.
+  const QString socketPath = ControlSocketPath();
+  if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
+    QThread::msleep(kEarlierPlayerMs);
+
+  Player player(options, std::make_unique<BlankSceneHost>());
+  ControlServer control;
+  if (!control.Listen(socketPath))
+    std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";
+  QObject::connect(&control, &ControlServer::Requested, &player, [&player](ControlRequest r) {
+    switch (r) {
+      case ControlRequest::Quit: player.Quit(); break;
+      case ControlRequest::Stop: player.Stop(); break;
+      case ControlRequest::Resume: player.Resume(); break;
+    }
+  });
+  QObject::connect(&player, &Player::Finished, &app, [&control](int code) {
+    control.Close();
+    QCoreApplication::exit(code);
+  });
+
+  if (int failed = player.Start()) return failed;
+  return app.exec();
+}
+
+int RunControl(const std::string& request, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::optional<ControlRequest> r = ParseControlRequest(QByteArray::fromStdString(request + "\n"));
+  if (!r) return 2;
+  switch (SendControlRequest(ControlSocketPath(), *r)) {
+    case SendResult::Delivered: return 0;
+    case SendResult::Refused:
+      std::cerr << "mirevale: the control socket belongs to another user; nothing sent\n";
+      return 1;
+    case SendResult::NoPlayer: break;
+  }
+  std::cerr << "mirevale: no player is running\n";
+  return 1;
+}
+
+}  // namespace mirevale::app

@@ -1,0 +1,129 @@
+#include "app/control_channel.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirevale::app {
+
+namespace {
+
+// Longest request line accepted; the real ones are at most seven bytes.
+constexpr qint64 kMaxRequestBytes = 32;
+
+constexpr char kAnswer[] = "ok\n";
+
+}  // namespace
+
+std::optional<ControlRequest> ParseControlRequest(QByteArrayView line) {
+  if (line == "quit\n") return ControlRequest::Quit;
+  if (line == "stop\n") return ControlRequest::Stop;
+  if (line == "resume\n") return ControlRequest::Resume;
+  return std::nullopt;
+}
+
+QByteArray ControlRequestLine(ControlRequest r) {
+  switch (r) {
+    case ControlRequest::Quit: return "quit\n";
+    case ControlRequest::Stop: return "stop\n";
+    case ControlRequest::Resume: return "resume\n";
+  }
+  return {};
+}
+
+bool EnsurePrivateDirectory(const QString& dir) {
+  QByteArray path = QFile::encodeName(dir);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
+  return true;
+}
+
+QString ControlSocketPath() {
+  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  QString dir;
+  if (!base.isEmpty() && QDir::isAbsolutePath(base)) {
+    dir = base + "/mirevale";
+  } else {
+    dir = QDir::tempPath() + "/mirevale-" + QString::number(::getuid());
+  }
+  return EnsurePrivateDirectory(dir) ? dir + "/control" : QString();
+}
+
+long PeerUid(qintptr socketDescriptor) {
+  struct ucred cred {};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return -1;
+  return long(cred.uid);
+}
+
+ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, &ControlServer::Accept);
+}
+
+bool ControlServer::Listen(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (server_->listen(path)) return true;
+  QLocalServer::removeServer(path);
+  return server_->listen(path);
+}
+
+void ControlServer::Close() { server_->close(); }
+
+void ControlServer::Accept() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // The folder already keeps other users out; the peer check holds even if
+    // its mode was changed behind our back.
+    if (PeerUid(socket->socketDescriptor()) != long(::getuid())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    if (socket->bytesAvailable() > 0) Read(socket);
+  }
+}
+
+void ControlServer::Read(QLocalSocket* socket) {
+  if (!socket->canReadLine()) {
+    if (socket->bytesAvailable() > kMaxRequestBytes) socket->abort();
+    return;
+  }
+  QByteArray line = socket->readLine(kMaxRequestBytes + 1);
+  std::optional<ControlRequest> request = ParseControlRequest(line);
+  if (!request) {
+    socket->disconnectFromServer();
+    return;
+  }
+  socket->write(kAnswer);
+  socket->flush();
+  socket->disconnectFromServer();
+  emit Requested(*request);
+}
+
+SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs) {
+  if (path.isEmpty()) return SendResult::NoPlayer;
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(timeoutMs)) return SendResult::NoPlayer;
+  if (PeerUid(socket.socketDescriptor()) != long(::getuid())) {
+    socket.abort();
+    return SendResult::Refused;
+  }
+  socket.write(ControlRequestLine(request));
+  if (!socket.waitForBytesWritten(timeoutMs)) return SendResult::NoPlayer;
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(timeoutMs)) return SendResult::NoPlayer;
+  }
+  return socket.readLine(8) == kAnswer ? SendResult::Delivered : SendResult::NoPlayer;
+}
+
+}  // namespace mirevale::app

@@ -1,0 +1,58 @@
+// Single instance and control: a per-user local socket through which a newly
+// started player, `mirevale quit`, `stop` and `resume` reach the running one.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace mirevale::app {
+
+enum class ControlRequest { Quit, Stop, Resume };
+
+// "quit", "stop" or "resume" followed by a newline; anything else: nothing.
+std::optional<ControlRequest> ParseControlRequest(QByteArrayView line);
+QByteArray ControlRequestLine(ControlRequest r);
+
+// Makes sure `dir` is a directory owned by this user and closed to everyone
+// else (created 0700; a wider mode of our own is narrowed). Refuses a symbolic
+// link or another user's directory.
+bool EnsurePrivateDirectory(const QString& dir);
+
+// $XDG_RUNTIME_DIR/mirevale/control, or a private folder in the temporary
+// directory when the runtime directory is not set. Empty when no private
+// folder can be had.
+QString ControlSocketPath();
+
+// The uid of the process at the other end of a connected local socket, or -1.
+long PeerUid(qintptr socketDescriptor);
+
+class ControlServer : public QObject {
+  Q_OBJECT
+ public:
+  explicit ControlServer(QObject* parent = nullptr);
+  // Takes over `path` (a stale socket of an exited player is removed).
+  bool Listen(const QString& path);
+  void Close();
+
+ signals:
+  void Requested(mirevale::app::ControlRequest request);
+
+ private:
+  void Accept();
+  void Read(QLocalSocket* socket);
+
+  QLocalServer* server_;
+};
+
+enum class SendResult { Delivered, NoPlayer, Refused };
+
+// Sends one request to the player listening at `path` and waits for its
+// answer. A listener run by another user is refused.
+SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs = 2000);
+
+}  // namespace mirevale::app

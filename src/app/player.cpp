@@ -1,0 +1,225 @@
+#include "app/player.h"
+
+#include <QMessageBox>
+#include <iostream>
+
+#include "app/commands.h"
+#include "app/document_source.h"
+#include "app/icon_view.h"
+#include "app/links.h"
+#include "app/player_window.h"
+#include "app/settings_window.h"
+#include "app/strings.h"
+#include "app/tray.h"
+#include "render/desktop_window.h"
+
+namespace mirevale::app {
+
+namespace {
+
+// While rendering is paused (stopped) the tick only checks back now and then.
+constexpr int kPausedTickMs = 100;
+
+}  // namespace
+
+Player::Player(PlayerOptions options, std::unique_ptr<SceneHost> scene)
+    : options_(std::move(options)),
+      scene_(std::move(scene)),
+      settings_(options_.settingsPath),
+      autorun_(options_.autostartPath, QString::fromStdString(options_.program)) {
+  tickTimer_.setSingleShot(true);
+  tickTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&tickTimer_, &QTimer::timeout, this, &Player::Tick);
+}
+
+Player::~Player() {
+  tickTimer_.stop();
+  delete settingsWindow_;
+  // The scene's GPU objects go while their context still exists.
+  if (window_) window_->MakeCurrent();
+  scene_.reset();
+}
+
+int Player::Language() { return settings_.Get(Setting::Language); }
+
+int Player::Start() {
+  // Settings and language.
+  showDialog_ = settings_.ShowDialog();
+  // The wallpaper is what the user came for: show it, unless this is a log-in
+  // start, where the desktop is already bare.
+  if (options_.desktop && !autorun_.IsOn()) render::RequestShowDesktop();
+  if (Language() == kLanguageUnset) settings_.Set(Setting::Language, LanguageFromLocale(QLocale::system().language()));
+
+  // The window and its drawing side.
+  window_ = std::make_unique<PlayerWindow>(options_.desktop);
+  window_->Prepare(options_.windowSize);
+  if (!window_->CreateContext()) {
+    std::cerr << "mirevale: cannot create an OpenGL context for the player window\n";
+    return 1;
+  }
+  QSize px = window_->size() * window_->devicePixelRatio();
+  if (!scene_->CreateDevice(px.width(), px.height())) {
+    std::cerr << "mirevale: cannot set up drawing in the player window\n";
+    return 1;
+  }
+  connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, &Player::RenderOnly);
+  connect(window_.get(), &PlayerWindow::Resized, this, [this](int w, int h) { scene_->Resize(w, h); });
+  connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
+
+  // The scene.
+  try {
+    std::span<const uint8_t> doc = FindDocument(options_.file, options_.program, documentStorage_);
+    scene_->Load(doc);
+  } catch (const std::exception& e) {
+    std::cerr << "mirevale: " << kWrongFormat << " "
+              << (options_.file.empty() ? std::string("(the packed document)") : options_.file) << ": " << e.what()
+              << "\n";
+    QMessageBox box(QMessageBox::Critical, kMessageCaption, kWrongFormat, QMessageBox::Ok);
+    box.exec();
+    return 1;
+  }
+  scene_->SetPicturePosition(settings_.Get(Setting::PicPos));
+  scene_->SetIconFilter(settings_.Get(Setting::IconSmoothing) ? 2 : 1);
+  scene_->SetOwnIcons(ownIcons_);
+  ApplySound();
+  window_->show();
+
+  // Settings window, then the tray icon.
+  settingsWindow_ = new SettingsWindow(*this);
+  if (showDialog_) settingsWindow_->show();
+  tray_ = new TrayIcon(
+      [this] {
+        return MenuState{Language(), settings_.Get(Setting::PicPos), AreIconsShown(),
+                         settings_.Get(Setting::IconSmoothing) != 0};
+      },
+      this);
+  connect(tray_, &TrayIcon::Command, this, &Player::RunCommand);
+  tray_->Add(Language());
+
+  pacer_.DueIn(clock_.Now(), 0);
+  tickTimer_.start(0);
+  return 0;
+}
+
+// The event loop sleeps in its wait until the timer is due: no polling.
+void Player::Tick() {
+  if (finished_) return;
+  if (clock_.RenderingPaused()) {
+    scene_->FrameMove(clock_.Now(), clock_.Elapsed());
+    tickTimer_.start(kPausedTickMs);
+    return;
+  }
+  // "Sleep time" is read at every tick: a change applies at the next frame.
+  if (pacer_.Tick(clock_.Now(), FrameIntervalMs(settings_.Get(Setting::SleepTime)))) FrameStep();
+  tickTimer_.start(pacer_.WaitMs(clock_.Now()));
+}
+
+void Player::FrameStep() {
+  if (!window_->MakeCurrent()) return;
+  scene_->FrameMove(clock_.Now(), clock_.Elapsed());
+  if (window_->isExposed()) {
+    scene_->Render();
+    window_->Present();
+    ++frames_;
+  }
+}
+
+void Player::RenderOnly() {
+  if (finished_ || clock_.RenderingPaused() || !window_->MakeCurrent()) return;
+  scene_->Render();
+  window_->Present();
+}
+
+void Player::RunCommand(int id) {
+  switch (id) {
+    case kCmdExit: Quit(); break;
+    case kCmdMoreWallpapers: OpenLink(Language(), kMoreWallpapersString); break;
+    case kCmdSettings:
+      if (!settingsWindow_) settingsWindow_ = new SettingsWindow(*this);
+      settingsWindow_->show();
+      settingsWindow_->raise();
+      settingsWindow_->activateWindow();
+      break;
+    case kCmdToggleIcons: ToggleIcons(); break;
+    case kCmdToggleMute: ToggleMute(); break;
+    case kCmdIconSmoothing: ToggleIconSmoothing(); break;
+    case kCmdStretch:
+    case kCmdFit:
+    case kCmdFill: SetPicturePosition(id - kCmdStretch); break;
+    default: break;
+  }
+}
+
+void Player::Stop() {
+  if (finished_) return;
+  if (window_->MakeCurrent()) scene_->Destroy();
+  clock_.Pause();
+  if (tray_) tray_->Remove();
+  window_->hide();
+}
+
+void Player::Resume() {
+  if (finished_) return;
+  clock_.Resume();
+  window_->Prepare(options_.windowSize);
+  window_->show();
+  if (tray_) tray_->Add(Language());
+  if (!clock_.RenderingPaused()) tickTimer_.start(0);
+}
+
+void Player::Quit() {
+  if (finished_) return;
+  finished_ = true;
+  tickTimer_.stop();
+  if (window_->MakeCurrent()) scene_->Destroy();
+  if (tray_) tray_->Remove();
+  if (settingsWindow_) settingsWindow_->hide();
+  window_->hide();
+  emit Finished(0);
+}
+
+bool Player::AreIconsShown() const { return iconView_ ? iconView_->IsShown() : ownIcons_; }
+
+void Player::ToggleIcons() {
+  bool shown = !AreIconsShown();
+  if (iconView_) iconView_->SetShown(shown);
+  ownIcons_ = shown;
+  scene_->SetOwnIcons(shown);
+  if (settingsWindow_) settingsWindow_->SetChecked(1017, shown);
+}
+
+void Player::ToggleMute() {
+  bool mute = settings_.Get(Setting::Mute) == 0;
+  settings_.Set(Setting::Mute, mute ? 1 : 0);
+  ApplySound();
+  if (settingsWindow_) settingsWindow_->SetChecked(1016, mute);
+}
+
+void Player::ToggleIconSmoothing() {
+  bool on = settings_.Get(Setting::IconSmoothing) == 0;
+  settings_.Set(Setting::IconSmoothing, on ? 1 : 0);
+  scene_->SetIconFilter(on ? 2 : 1);
+  if (settingsWindow_) settingsWindow_->SetChecked(1018, on);
+}
+
+void Player::SetPicturePosition(int mode) {
+  settings_.Set(Setting::PicPos, mode);
+  scene_->SetPicturePosition(mode);
+  if (settingsWindow_) settingsWindow_->Select(1032, mode);
+}
+
+void Player::SetLanguage(int language) {
+  settings_.Set(Setting::Language, language);
+  if (settingsWindow_) settingsWindow_->ApplyTexts();
+}
+
+void Player::SetVolume(int volume) {
+  settings_.Set(Setting::SoundVolume, volume);
+  ApplySound();
+}
+
+void Player::ApplySound() {
+  scene_->ApplySound(settings_.Get(Setting::SoundVolume), settings_.Get(Setting::Mute) != 0);
+}
+
+}  // namespace mirevale::app

@@ -1,0 +1,44 @@
+// The seam between the player's shell and the scene it plays. The player calls
+// these operations in this order: CreateDevice, Load, then FrameMove and
+// Render every frame; Destroy on stop and at exit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace mirevale::app {
+
+class SceneHost {
+ public:
+  virtual ~SceneHost() = default;
+
+  // Creates the drawing side for a window of `width` × `height` pixels; the
+  // window's GL context is current. False fails the start.
+  virtual bool CreateDevice(int width, int height) = 0;
+  // The window's size changed (only an ordinary window can be resized).
+  virtual void Resize(int width, int height) = 0;
+
+  // Builds the scene from a document's bytes; empty bytes: an empty scene.
+  // Throws std::exception (DocumentError above all) when the document cannot
+  // be read; the player turns that into its "Wrong file format" message.
+  virtual void Load(std::span<const uint8_t> document) = 0;
+  virtual bool HasScene() const = 0;
+  // Deletes the scene; later frames find none and draw nothing of it.
+  virtual void Destroy() = 0;
+
+  // One frame: move to `time` (seconds on the frame clock), then draw into
+  // the current context. The caller presents.
+  virtual void FrameMove(double time, double elapsed) = 0;
+  virtual void Render() = 0;
+
+  // 0 stretch, 1 fit, 2 fill: given to the host and every slide at once.
+  virtual void SetPicturePosition(int mode) = 0;
+  // Filter of the desktop icon overlay: 2 linear (smoothing on), 1 point.
+  virtual void SetIconFilter(int filter) = 0;
+  // Whether the player draws the desktop icons over the scene.
+  virtual void SetOwnIcons(bool on) = 0;
+  // Volume 0..100 and mute, for every sound of the scene.
+  virtual void ApplySound(int volume, bool mute) = 0;
+};
+
+}  // namespace mirevale::app

@@ -1,0 +1,169 @@
+#include "app/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace mirevale::app {
+
+namespace {
+
+constexpr SettingInfo kInfo[kSettingCount] = {
+    {"\"Sleep time\"", 1},     {"\"PicPos\"", 2}, {"\"Icon smoothing\"", 0},
+    {"\"Mute\"", 1},           {"\"Language\"", kLanguageUnset},
+    {"\"Sound Volume\"", 100},
+};
+
+constexpr char kSection[] = "[Mirevale]";
+constexpr char kShowDialog[] = "Show dialog";
+
+// The file's bytes, or nothing when it is missing, unreadable or too large to
+// be ours. A file with NUL bytes is not text: treated the same way.
+std::optional<QByteArray> ReadBounded(const QString& path, bool* corrupt = nullptr) {
+  if (corrupt) *corrupt = false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = f.read(kMaxSettingsBytes + 1);
+  if (bytes.size() > kMaxSettingsBytes || bytes.contains('\0')) {
+    if (corrupt) *corrupt = true;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+struct Line {
+  QByteArray key;  // trimmed; empty for sections, comments and blank lines
+  bool section = false;
+  bool ours = false;  // a key line inside our section
+};
+
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+  QList<QByteArray> lines = bytes.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QByteArray& l : lines)
+    if (l.endsWith('\r')) l.chop(1);
+  return lines;
+}
+
+// Classifies every line, tracking which section it is in.
+QList<Line> Classify(const QList<QByteArray>& lines) {
+  QList<Line> out;
+  bool inOurs = false;
+  for (const QByteArray& raw : lines) {
+    Line l;
+    QByteArray t = raw.trimmed();
+    if (t.startsWith('[')) {
+      l.section = true;
+      inOurs = (t == kSection);
+    } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#')) {
+      qsizetype eq = t.indexOf('=');
+      if (eq > 0) {
+        l.key = t.left(eq).trimmed();
+        l.ours = inOurs;
+      }
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+const SettingInfo& Info(Setting s) { return kInfo[static_cast<int>(s)]; }
+
+std::optional<int> ParseSettingValue(QByteArrayView text) {
+  QByteArrayView t = text.trimmed();
+  if (t.isEmpty() || t.size() > 11) return std::nullopt;
+  bool ok = false;
+  qlonglong v = t.toLongLong(&ok, 10);
+  if (!ok || v < INT32_MIN || v > UINT32_MAX) return std::nullopt;
+  return static_cast<int>(static_cast<uint32_t>(v));
+}
+
+SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {}
+
+QString SettingsStore::DefaultPath() {
+  // GenericConfigLocation follows $XDG_CONFIG_HOME and falls back to ~/.config.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/mirevale/settings.ini";
+}
+
+int SettingsStore::Get(Setting s) {
+  auto& slot = cache_[static_cast<int>(s)];
+  if (!slot) slot = ReadValue(Info(s).name).value_or(Info(s).defaultValue);
+  return *slot;
+}
+
+void SettingsStore::Set(Setting s, int value) {
+  cache_[static_cast<int>(s)] = value;
+  WriteValue(Info(s).name, value);
+}
+
+bool SettingsStore::ShowDialog() const {
+  std::optional<int> v = ReadValue(kShowDialog);
+  return !v || *v != 0;
+}
+
+void SettingsStore::SetShowDialog(bool show) { WriteValue(kShowDialog, show ? 1 : 0); }
+
+std::optional<int> SettingsStore::ReadValue(const char* name) const {
+  std::optional<QByteArray> bytes = ReadBounded(path_);
+  if (!bytes) return std::nullopt;
+  QList<QByteArray> lines = SplitLines(*bytes);
+  QList<Line> kinds = Classify(lines);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!kinds[i].ours || kinds[i].key != name) continue;
+    QByteArray t = lines[i].trimmed();
+    return ParseSettingValue(QByteArrayView(t).sliced(t.indexOf('=') + 1));
+  }
+  return std::nullopt;
+}
+
+bool SettingsStore::WriteValue(const char* name, int value) {
+  bool corrupt = false;
+  std::optional<QByteArray> bytes = ReadBounded(path_, &corrupt);
+  if (!bytes && !corrupt && QFile::exists(path_)) return false;  // unreadable: leave it alone
+  if (corrupt) {
+    // Keep what the user had beside the new file instead of losing it.
+    QFile::remove(path_ + ".corrupt");
+    QFile::rename(path_, path_ + ".corrupt");
+  }
+  QList<QByteArray> lines = bytes ? SplitLines(*bytes) : QList<QByteArray>{};
+  QList<Line> kinds = Classify(lines);
+
+  const QByteArray entry = QByteArray(name) + '=' + QByteArray::number(value);
+  qsizetype replace = -1, lastOfSection = -1, section = -1;
+  bool inOurs = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (kinds[i].section) {
+      inOurs = lines[i].trimmed() == kSection;
+      if (inOurs && section < 0) section = i;
+      continue;
+    }
+    if (!inOurs) continue;
+    if (!kinds[i].key.isEmpty()) lastOfSection = i;
+    if (kinds[i].ours && kinds[i].key == name && replace < 0) replace = i;
+  }
+  if (replace >= 0) {
+    lines[replace] = entry;
+  } else if (section >= 0) {
+    lines.insert((lastOfSection >= 0 ? lastOfSection : section) + 1, entry);
+  } else {
+    lines.push_back(kSection);
+    lines.push_back(entry);
+  }
+
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  QSaveFile out(path_);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  for (const QByteArray& l : lines) {
+    out.write(l);
+    out.write("\n");
+  }
+  return out.commit();
+}
+
+}  // namespace mirevale::app

@@ -1,0 +1,60 @@
+// The user's settings: a small INI file read once per value into a cache and
+// written through on every change.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace mirevale::app {
+
+// The cached settings. Their stored names carry the quote characters.
+enum class Setting { SleepTime, PicPos, IconSmoothing, Mute, Language, SoundVolume };
+inline constexpr int kSettingCount = 6;
+
+struct SettingInfo {
+  const char* name;  // the value name exactly as stored, quotes included
+  int defaultValue;
+};
+const SettingInfo& Info(Setting s);
+
+inline constexpr int kLanguageUnset = -1;
+
+// Largest settings file that is read; anything bigger is treated as corrupt.
+inline constexpr qint64 kMaxSettingsBytes = 64 * 1024;
+
+class SettingsStore {
+ public:
+  // `path`: the INI file; its folder is created on the first write.
+  explicit SettingsStore(QString path);
+
+  // $XDG_CONFIG_HOME/mirevale/settings.ini (default ~/.config/...).
+  static QString DefaultPath();
+
+  // The cached value; loaded from the file on first use. Missing, malformed or
+  // unreadable: the default.
+  int Get(Setting s);
+  // Stores in the cache, then writes the value to the file. A failed write
+  // leaves only the cache changed.
+  void Set(Setting s, int value);
+
+  // "Show dialog": 1 shows the settings window at start; missing counts as 1.
+  bool ShowDialog() const;
+  void SetShowDialog(bool show);
+
+  const QString& path() const { return path_; }
+
+ private:
+  std::optional<int> ReadValue(const char* name) const;
+  bool WriteValue(const char* name, int value);
+
+  QString path_;
+  std::array<std::optional<int>, kSettingCount> cache_;
+};
+
+// Parses one stored value: a decimal 32-bit integer (signed, or unsigned up to
+// 4294967295, which wraps as a DWORD does). Anything else: nothing.
+std::optional<int> ParseSettingValue(QByteArrayView text);
+
+}  // namespace mirevale::app

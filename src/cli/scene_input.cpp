@@ -1,0 +1,33 @@
+#include "cli/scene_input.h"
+
+#include "cli/commands.h"
+#include "demo/demo_document.h"
+#include "document/source.h"
+
+namespace mirevale::cli {
+
+bool LoadSceneInput(const std::string& path, const std::string& commonRes, SceneInput& out, std::string* error,
+                    std::string* warning) {
+  if (path.empty()) {
+    out.document = DemoDocument();
+  } else {
+    try {
+      out.storage = ReadFileBytes(path);
+      out.document = LocateDocument(out.storage).bytes;
+    } catch (const std::exception& e) {
+      *error = std::string(kWrongFormat) + "\n" + path + ": " + e.what();
+      return false;
+    }
+  }
+  std::optional<std::filesystem::path> dll;
+  if (!commonRes.empty()) dll = commonRes;
+  else if (!path.empty()) dll = CommonResBeside(path);
+  if (dll && !out.resources->SetCommonResPath(*dll, warning)) {
+    // The built-in pack keeps answering.
+  }
+  std::shared_ptr<ModuleResources> res = out.resources;
+  out.modules = [res](std::u16string_view name, const ResourceId& type, uint32_t id) { return res->Find(name, type, id); };
+  return true;
+}
+
+}  // namespace mirevale::cli

@@ -1,0 +1,169 @@
+// The `mirevale` program itself on a real X session: single instance, the
+// control commands, the wrong-format message and the "-d" start.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/settings_store.h"
+#include "window_support.h"
+#include "x_session.h"
+
+namespace mirevale::app {
+namespace {
+
+using test::WaitFor;
+
+const QString kProgram = QStringLiteral(MIREVALE_BINARY);
+
+// Desktop-type windows managed by the window manager.
+int DesktopWindows() {
+  int n = 0;
+  for (unsigned long id : test::Stacking())
+    if (test::XProp(id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DESKTOP")) ++n;
+  return n;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each test starts from a fresh profile without the settings window.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QDir(config + "/mirevale").removeRecursively();
+    QDir(config + "/autostart").removeRecursively();
+    QDir().mkpath(config + "/mirevale");
+    QFile f(config + "/mirevale/settings.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
+  }
+  void TearDown() override {
+    test::Run(kProgram, {"quit"});
+    for (QProcess* p : players) {
+      if (!p->waitForFinished(3000)) p->kill();
+      p->waitForFinished();
+      delete p;
+    }
+  }
+
+  QProcess* Launch(const QStringList& args) {
+    auto* p = new QProcess;
+    p->start(kProgram, args);
+    players.push_back(p);
+    return p;
+  }
+  // A player answers on the control socket once it has started.
+  bool PlayerUp() { return DesktopWindows() == 1 && test::EmbeddedInPanel("mirevale"); }
+
+  std::vector<QProcess*> players;
+};
+
+int Control(const char* request) {
+  QProcess p;
+  p.start(kProgram, {request});
+  p.waitForFinished(5000);
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST_F(ProgramTest, TwoStartsInARowLeaveOnePlayerAndQuitEndsItWithZero) {
+  QProcess* first = Launch({});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  QProcess* second = Launch({});
+  ASSERT_TRUE(first->waitForFinished(5000)) << "the earlier player was asked to close";
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  EXPECT_EQ(second->state(), QProcess::Running);
+  EXPECT_EQ(DesktopWindows(), 1);
+
+  EXPECT_EQ(Control("quit"), 0);
+  ASSERT_TRUE(second->waitForFinished(5000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(DesktopWindows(), 0);
+  EXPECT_EQ(Control("quit"), 1) << "no player left to answer";
+}
+
+TEST_F(ProgramTest, StopHidesWindowAndTrayIconAndResumeBringsThemBack) {
+  QProcess* player = Launch({});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  EXPECT_EQ(Control("stop"), 0);
+  EXPECT_TRUE(WaitFor([] { return DesktopWindows() == 0 && !test::EmbeddedInPanel("mirevale"); }, 3000));
+  EXPECT_EQ(player->state(), QProcess::Running);
+  EXPECT_EQ(Control("resume"), 0);
+  EXPECT_TRUE(WaitFor([&] { return PlayerUp(); }, 3000));
+}
+
+TEST_F(ProgramTest, ADocumentThatCannotBeReadShowsTheMessageAndExitsWithOne) {
+  QTemporaryDir dir;
+  QString bad = dir.path() + "/broken.dds";
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("RVL v 9 and then nothing that makes sense");
+  f.close();
+  QProcess* player = Launch({bad});
+  QByteArray id;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        id = test::Run("xdotool", {"search", "--name", "^Mirevale Manager$"}).trimmed();
+        return !id.isEmpty();
+      },
+      10000));
+  test::Run("xdotool", {"windowactivate", "--sync", id});
+  QTest::qWait(300);
+  QDir().mkpath(test::ScreenshotDir());
+  QGuiApplication::primaryScreen()->grabWindow(0).save(test::ScreenshotDir() + "/wrong-format.png");
+  test::Run("xdotool", {"key", "--window", id, "Return"});
+  ASSERT_TRUE(player->waitForFinished(5000));
+  EXPECT_EQ(player->exitCode(), 1);
+  QByteArray err = player->readAllStandardError();
+  EXPECT_TRUE(err.contains("Cannot open file: Wrong file format.")) << err.toStdString();
+  EXPECT_TRUE(err.contains("broken.dds")) << "the line names the file";
+  EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+}
+
+TEST_F(ProgramTest, DashDAloneWaitsFiveSecondsBeforeStarting) {
+  QElapsedTimer t;
+  t.start();
+  Launch({"-d"});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 15000));
+  EXPECT_GE(t.elapsed(), 5000);
+}
+
+TEST_F(ProgramTest, DashDWithOtherArgumentsDoesNotWait) {
+  QElapsedTimer t;
+  t.start();
+  Launch({"-d", "--window"});
+  ASSERT_TRUE(WaitFor([&] { return test::EmbeddedInPanel("mirevale"); }, 15000));
+  EXPECT_LT(t.elapsed(), 5000);
+}
+
+// A picture for the README: the running player with its settings window, the
+// start-up balloon and the tray menu opened by a click on the icon.
+TEST_F(ProgramTest, ScreenshotOfTheDesktop) {
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  QFile::remove(config + "/mirevale/settings.ini");
+  SettingsStore(config + "/mirevale/settings.ini").Set(Setting::Language, 0);
+  Launch({});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  QByteArray tray;
+  for (const QByteArray& line : test::Run("xwininfo", {"-root", "-tree"}).split('\n'))
+    if (line.contains("(\"mirevale\" ") && line.contains("22x22")) tray = line;
+  static const QRegularExpression at("\\+(\\d+)\\+(\\d+)\\s*$");
+  QRegularExpressionMatch m = at.match(QString::fromLatin1(tray));
+  ASSERT_TRUE(m.hasMatch()) << tray.toStdString();
+  QTest::qWait(1000);  // the balloon comes once the panel has placed the icon
+  test::Run("xdotool", {"mousemove", QString::number(m.captured(1).toInt() + 11),
+                        QString::number(m.captured(2).toInt() + 11), "click", "3"});
+  QTest::qWait(500);
+  QDir().mkpath(test::ScreenshotDir());
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(test::ScreenshotDir() + "/desktop.png"));
+}
+
+}  // namespace
+}  // namespace mirevale::app

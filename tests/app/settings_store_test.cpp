@@ -1,0 +1,172 @@
+#include "app/settings_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/autorun.h"
+
+namespace mirevale::app {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.path() + "/mirevale/settings.ini"; }
+};
+
+TEST_F(SettingsStoreTest, FreshProfileGivesTheDefaultsAndWritesNothing) {
+  SettingsStore s(path());
+  EXPECT_EQ(s.Get(Setting::SleepTime), 1);
+  EXPECT_EQ(s.Get(Setting::PicPos), 2);
+  EXPECT_EQ(s.Get(Setting::IconSmoothing), 0);
+  EXPECT_EQ(s.Get(Setting::Mute), 1);
+  EXPECT_EQ(s.Get(Setting::Language), -1);
+  EXPECT_EQ(s.Get(Setting::SoundVolume), 100);
+  EXPECT_TRUE(s.ShowDialog());
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(SettingsStoreTest, ValuesAreStoredUnderTheirQuotedNames) {
+  SettingsStore s(path());
+  s.Set(Setting::SleepTime, 2);
+  s.Set(Setting::Language, 1);
+  s.SetShowDialog(false);
+  EXPECT_EQ(ReadAll(path()), "[Mirevale]\n\"Sleep time\"=2\n\"Language\"=1\nShow dialog=0\n");
+  SettingsStore again(path());
+  EXPECT_EQ(again.Get(Setting::SleepTime), 2);
+  EXPECT_EQ(again.Get(Setting::Language), 1);
+  EXPECT_FALSE(again.ShowDialog());
+}
+
+TEST_F(SettingsStoreTest, AValueNameWithoutQuotesIsADifferentValue) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), "[Mirevale]\nPicPos=0\n\"Sleep time\"=0\n");
+  SettingsStore s(path());
+  EXPECT_EQ(s.Get(Setting::PicPos), 2);
+  EXPECT_EQ(s.Get(Setting::SleepTime), 0);
+}
+
+TEST_F(SettingsStoreTest, ValuesAreCachedAfterTheFirstRead) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), "[Mirevale]\n\"PicPos\"=1\n");
+  SettingsStore s(path());
+  EXPECT_EQ(s.Get(Setting::PicPos), 1);
+  WriteAll(path(), "[Mirevale]\n\"PicPos\"=0\n");
+  EXPECT_EQ(s.Get(Setting::PicPos), 1);  // another program's change shows at the next start
+}
+
+TEST_F(SettingsStoreTest, WritingKeepsEveryOtherLineOfTheFile) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), "; mine\n[Other]\n\"PicPos\"=0\n[Mirevale]\n\"PicPos\"=1\nunknown=7\n");
+  SettingsStore s(path());
+  s.Set(Setting::PicPos, 0);
+  s.Set(Setting::Mute, 0);
+  EXPECT_EQ(ReadAll(path()), "; mine\n[Other]\n\"PicPos\"=0\n[Mirevale]\n\"PicPos\"=0\nunknown=7\n\"Mute\"=0\n");
+}
+
+TEST_F(SettingsStoreTest, ACorruptFileGivesDefaultsAndIsKeptAsideOnWrite) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  QByteArray junk(kMaxSettingsBytes + 10, 'x');
+  WriteAll(path(), junk);
+  {
+    SettingsStore s(path());
+    EXPECT_EQ(s.Get(Setting::SleepTime), 1);
+    EXPECT_EQ(ReadAll(path()), junk) << "a read never rewrites the file";
+    s.Set(Setting::SleepTime, 0);
+  }
+  EXPECT_EQ(ReadAll(path() + ".corrupt"), junk);
+  EXPECT_EQ(SettingsStore(path()).Get(Setting::SleepTime), 0);
+}
+
+TEST_F(SettingsStoreTest, AFileWithNulBytesIsNotRead) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), QByteArray("[Mirevale]\n\"PicPos\"=0\n\0", 23));
+  EXPECT_EQ(SettingsStore(path()).Get(Setting::PicPos), 2);
+}
+
+struct ValueCase {
+  const char* name;
+  const char* text;
+  std::optional<int> value;
+};
+const ValueCase kValues[] = {
+    {"Zero", "0", 0},
+    {"Negative", "-1", -1},
+    {"Blanks", "  2 ", 2},
+    {"DwordWraps", "4294967295", -1},
+    {"TooLarge", "4294967296", std::nullopt},
+    {"TooSmall", "-2147483649", std::nullopt},
+    {"Hex", "0x10", std::nullopt},
+    {"Word", "yes", std::nullopt},
+    {"Empty", "", std::nullopt},
+    {"Trailing", "1a", std::nullopt},
+};
+class SettingValueTest : public ::testing::TestWithParam<ValueCase> {};
+TEST_P(SettingValueTest, Parses) { EXPECT_EQ(ParseSettingValue(GetParam().text), GetParam().value); }
+INSTANTIATE_TEST_SUITE_P(Values, SettingValueTest, ::testing::ValuesIn(kValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, AMalformedValueFallsBackToTheDefault) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), "[Mirevale]\n\"Sound Volume\"=loud\n");
+  EXPECT_EQ(SettingsStore(path()).Get(Setting::SoundVolume), 100);
+}
+
+// Autorun.
+
+struct AutorunCase {
+  const char* name;
+  const char* exec;  // the Exec line of the entry; nullptr: no entry
+  bool on;
+};
+const AutorunCase kAutorun[] = {
+    {"NormalForm", "Exec=\"/opt/mv/mirevale\" -d", true},
+    {"PathAtTheVeryStart", "Exec=/opt/mv/mirevale -d", false},
+    {"OtherProgram", "Exec=\"/usr/bin/other\" -d", false},
+    {"NoEntry", nullptr, false},
+    {"NoExecLine", "Name=Mirevale", false},
+};
+class AutorunTest : public ::testing::TestWithParam<AutorunCase> {};
+TEST_P(AutorunTest, IsOn) {
+  QTemporaryDir dir;
+  QString entry = dir.path() + "/autostart/mirevale.desktop";
+  if (GetParam().exec) {
+    QDir().mkpath(dir.path() + "/autostart");
+    WriteAll(entry, QByteArray("[Desktop Entry]\nType=Application\n") + GetParam().exec + "\n");
+  }
+  EXPECT_EQ(Autorun(entry, "/opt/mv/mirevale").IsOn(), GetParam().on);
+}
+INSTANTIATE_TEST_SUITE_P(Entries, AutorunTest, ::testing::ValuesIn(kAutorun),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Autorun, SetWritesAQuotedExecWithDashDAndClearRemovesIt) {
+  QTemporaryDir dir;
+  QString entry = dir.path() + "/autostart/mirevale.desktop";
+  Autorun a(entry, "/home/u/My Apps/mirevale");
+  ASSERT_TRUE(a.Set());
+  EXPECT_TRUE(ReadAll(entry).contains("\nExec=\"/home/u/My Apps/mirevale\" -d\n"));
+  EXPECT_TRUE(a.IsOn());
+  ASSERT_TRUE(a.Clear());
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_FALSE(a.IsOn());
+}
+
+TEST(Autorun, SpecialCharactersOfThePathAreEscapedForExec) {
+  Autorun a("unused", "/x/a\"b$c%d\\e");
+  EXPECT_EQ(a.ExecLine(), "\"/x/a\\\\\"b\\\\$c%%d\\\\\\\\e\" -d");
+}
+
+}  // namespace
+}  // namespace mirevale::app
