@@ -33,7 +33,11 @@ void DS_AudioFile::PrepareForPlayback(const std::filesystem::path& tempDir) {
     data.bytes.shrink_to_fit();
     return;
   }
-  std::filesystem::path target = tempDir / std::filesystem::u8path(SafeBaseName(data.name));
+  // Two files of one name (from different folders) must not overwrite each other.
+  std::filesystem::path base = std::filesystem::u8path(SafeBaseName(data.name));
+  std::filesystem::path target = tempDir / base;
+  for (int n = 2; std::filesystem::exists(target, ec); ++n)
+    target = tempDir / (base.stem().string() + "-" + std::to_string(n) + base.extension().string());
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.bytes.data()), std::streamsize(data.bytes.size()));
   out.close();

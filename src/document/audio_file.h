@@ -15,7 +15,8 @@ class DS_AudioFile : public DS_IOF_Item {
   void Visit(Archive& ar, uint32_t version) override;
 
   // Makes the file playable: bytes whose path no longer exists are written to
-  // `tempDir` under the original file name, and the path then names that file.
+  // `tempDir` under the original file name (numbered when that name is taken),
+  // and the path then names that file.
   void PrepareForPlayback(const std::filesystem::path& tempDir);
 
   ds_string name;
