@@ -3,8 +3,13 @@
 #include <filesystem>
 
 #include "document/source.h"
+#include "gfx/builtin_effects.h"
 #include "gfx/device.h"
+#include "gfx/effect.h"
+#include "gfx/font.h"
+#include "gfx/mesh.h"
 #include "gfx/picture.h"
+#include "params/compound.h"
 
 namespace mirevale {
 
@@ -14,8 +19,25 @@ ResourceStore* g_current = nullptr;
 const std::u16string kDdsType = u"DDS";
 // A document may name picture files; anything larger is not a picture we show.
 constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(256) << 20;
+constexpr int kSurfaceSize = 512;
+
+// Effect resource ids and the programs that answer them; each effect family
+// adds its own.
+struct EffectProgram {
+  uint32_t id;
+  std::string_view name;
+};
+constexpr EffectProgram kEffectPrograms[] = {
+    {63, "haze"},
+};
 
 }  // namespace
+
+std::string_view EffectProgramFor(uint32_t id) {
+  for (const EffectProgram& e : kEffectPrograms)
+    if (e.id == id) return e.name;
+  return {};
+}
 
 ResourceStore* CurrentStore() { return g_current; }
 void SetCurrentStore(ResourceStore* store) { g_current = store; }
@@ -130,6 +152,124 @@ const DS_ResData* ResourceStore::RawData(const DS_FileLink3& link) {
 std::shared_ptr<gfx::Texture> ResourceStore::GuidTexture(const Guid& guid) const {
   auto it = guidTextures_.find(guid);
   return it == guidTextures_.end() ? nullptr : it->second;
+}
+
+void ResourceStore::SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture) {
+  guidTextures_[guid] = std::move(texture);
+}
+
+std::shared_ptr<gfx::Mesh> ResourceStore::LoadMesh(std::span<const uint8_t> bytes) {
+  std::string error;
+  std::optional<gfx::MeshData> data = gfx::ReadMesh(bytes, &error);
+  if (!data) return nullptr;
+  std::optional<gfx::Mesh> mesh = gfx::CreateMesh(device_, *data);
+  return mesh ? std::make_shared<gfx::Mesh>(std::move(*mesh)) : nullptr;
+}
+
+const gfx::Mesh* ResourceStore::Mesh(const DS_FileLink3& link) {
+  auto [it, added] = meshes_.try_emplace(link.key);
+  if (!added) return it->second.get();  // a mesh that failed stays failed
+  std::vector<DS_ResData>& list = data_[link.key];
+  if (list.empty() && modules_) {
+    DS_ResData r;
+    r.id = uint32_t(link.key.stamp);
+    r.module = link.key.path;
+    if (auto bytes = modules_(r.module, kDdsType, r.id)) {
+      r.data.bytes.assign(bytes->begin(), bytes->end());
+      list.push_back(std::move(r));
+    }
+  }
+  if (!list.empty()) it->second = LoadMesh(list.front().data.bytes);
+  return it->second.get();
+}
+
+const gfx::Mesh* ResourceStore::MeshFor(const DS_ResData& r) {
+  if (auto it = meshesById_.find(r.id); it != meshesById_.end()) return it->second.get();
+  if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) {
+    return (meshesById_[r.id] = LoadMesh(*bytes)).get();
+  }
+  // Not from a module: from the record's bytes, not shared.
+  auto mesh = LoadMesh(r.data.bytes);
+  if (!mesh) return nullptr;
+  meshes_[{r.data.name, -1 - int64_t(meshes_.size())}] = mesh;
+  return mesh.get();
+}
+
+std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link) {
+  auto [it, added] = effects_.try_emplace(link.key);
+  if (!added) return it->second;
+  // Effect code is ours: the key's resource id picks the program, whatever
+  // bytes a document carries for it.
+  std::string_view name = link.key.IsModule() ? EffectProgramFor(uint32_t(link.key.stamp)) : std::string_view();
+  if (!name.empty()) {
+    std::string error;
+    it->second = device_.CreateEffect(gfx::BuiltinEffectSource(name), &error);
+  }
+  return it->second;
+}
+
+std::shared_ptr<gfx::Font> ResourceStore::Font(const Guid& entry, const FontMediaParam& font) {
+  fonts_.erase(entry);
+  gfx::FontDesc desc;
+  desc.face = ToUtf8(font.face);
+  desc.height = int(font.size);
+  desc.weight = font.weight;
+  desc.italic = font.italic != 0;
+  std::string error;
+  std::shared_ptr<gfx::Font> f = gfx::Font::Create(desc, &error);
+  if (f) fonts_[entry] = f;
+  return f;
+}
+
+void ResourceStore::FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface) {
+  gfx::TextureDesc desc;
+  desc.width = desc.height = kSurfaceSize;
+  desc.usage = gfx::Usage::RenderTarget;
+  surface = device_.CreateTexture(desc);
+  auto picture = GuidTexture(guid);
+  if (!surface || !picture) return;
+  // Copy the GUID picture into the surface, scaled with linear filtering.
+  gfx::Texture* saved = device_.GetRenderTarget();
+  device_.SetRenderTarget(surface.get());
+  gfx::RenderStates states = device_.States();
+  gfx::SamplerState sampler = device_.Sampler(0);
+  gfx::StageState stage = device_.Stage(0);
+  device_.States().alphaBlend = false;
+  device_.Sampler(0).minFilter = device_.Sampler(0).magFilter = gfx::Filter::Linear;
+  device_.Sampler(0).addressU = device_.Sampler(0).addressV = gfx::Address::Clamp;
+  device_.Stage(0).colorOp = device_.Stage(0).alphaOp = gfx::TextureOp::SelectArg1;
+  device_.Stage(0).colorArg1 = device_.Stage(0).alphaArg1 = gfx::TextureArg::Texture;
+  struct V {
+    float x, y, z, rhw, u, v;
+  };
+  const float e = kSurfaceSize - 0.5f;
+  const V quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {e, -0.5f, 0, 1, 1, 0}, {-0.5f, e, 0, 1, 0, 1}, {e, e, 0, 1, 1, 1}};
+  device_.SetTexture(0, picture.get());
+  device_.SetFvf(gfx::kFvfXyzRhw | gfx::kFvfTex1);
+  device_.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof(V));
+  device_.SetTexture(0, nullptr);
+  device_.States() = states;
+  device_.Sampler(0) = sampler;
+  device_.Stage(0) = stage;
+  device_.SetRenderTarget(saved);
+}
+
+std::shared_ptr<gfx::Texture> ResourceStore::Surface(const Guid& guid) {
+  auto [it, added] = surfaces_.try_emplace(guid);
+  if (added) FillSurface(guid, it->second);
+  return it->second;
+}
+
+void ResourceStore::OnLostDevice() {
+  for (auto& [key, effect] : effects_)
+    if (effect) effect->OnLostDevice();
+  for (auto& [guid, surface] : surfaces_) surface.reset();
+}
+
+void ResourceStore::OnResetDevice() {
+  for (auto& [key, effect] : effects_)
+    if (effect) effect->OnResetDevice();
+  for (auto& [guid, surface] : surfaces_) FillSurface(guid, surface);
 }
 
 }  // namespace mirevale

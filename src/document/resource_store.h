@@ -17,8 +17,14 @@ namespace mirevale {
 
 namespace gfx {
 class Device;
+class Effect;
+class Font;
 class Texture;
+struct Mesh;
 }  // namespace gfx
+
+class FontMediaParam;
+struct DS_GuidRes;
 
 struct TextureArray {
   std::vector<std::shared_ptr<gfx::Texture>> textures;  // one per frame; an entry may be empty
@@ -48,6 +54,24 @@ class ResourceStore {
   // when there is none.
   const DS_ResData* RawData(const DS_FileLink3& link);
   std::shared_ptr<gfx::Texture> GuidTexture(const Guid& guid) const;
+  void SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture);
+
+  // The mesh of a link (document data, else resource `stamp` of its module);
+  // null when there is none or it does not load.
+  const gfx::Mesh* Mesh(const DS_FileLink3& link);
+  // The mesh of a resource record, shared by resource id.
+  const gfx::Mesh* MeshFor(const DS_ResData& record);
+  // Our effect program for a link's key; null when no program answers it.
+  std::shared_ptr<gfx::Effect> Effect(const DS_FileLink3& link);
+  // A new font for a GUID entry (the one kept before under it is released).
+  std::shared_ptr<gfx::Font> Font(const Guid& entry, const FontMediaParam& font);
+  // A 512 x 512 render target for a GUID, holding its GUID picture.
+  std::shared_ptr<gfx::Texture> Surface(const Guid& guid);
+
+  // Device events: effects follow the device; surfaces are made again and
+  // refilled from their GUID pictures.
+  void OnLostDevice();
+  void OnResetDevice();
 
   gfx::Device& device() { return device_; }
 
@@ -58,6 +82,8 @@ class ResourceStore {
     float aspect = 1;
   };
   Picture CreateTexture(const DS_ResData& record);
+  std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes);
+  void FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface);
   Picture FromBytes(std::span<const uint8_t> bytes);
   void Record(TextureArray& a, size_t index, const Picture& p);
 
@@ -70,7 +96,16 @@ class ResourceStore {
   // The shared cache: module pictures by (module, id), file pictures by path.
   std::map<std::pair<ds_string, uint32_t>, Picture> moduleCache_;
   std::map<ds_string, Picture> fileCache_;
+  std::map<DS_ResKey, std::shared_ptr<gfx::Mesh>> meshes_;
+  std::map<uint32_t, std::shared_ptr<gfx::Mesh>> meshesById_;
+  std::map<DS_ResKey, std::shared_ptr<gfx::Effect>> effects_;
+  std::map<Guid, std::shared_ptr<gfx::Font>> fonts_;
+  std::map<Guid, std::shared_ptr<gfx::Texture>> surfaces_;
 };
+
+// The name of our effect program for an effect resource id of
+// "common_res.dll"; empty when there is none yet.
+std::string_view EffectProgramFor(uint32_t id);
 
 // The store of the scene being played (set once the document has loaded).
 ResourceStore* CurrentStore();

@@ -50,11 +50,13 @@ void RenderHost::SetPicturePosition(int mode) {
 }
 
 void RenderHost::OnLostDevice() {
+  if (store_) store_->OnLostDevice();
   if (doc_) doc_->root->OnLostDevice();
 }
 
 void RenderHost::OnResetDevice() {
   device_.States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
+  if (store_) store_->OnResetDevice();
   if (doc_) doc_->root->OnResetDevice();
 }
 
