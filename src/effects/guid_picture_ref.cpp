@@ -5,7 +5,9 @@
 namespace mirevale {
 
 Guid NewGuid() {
-  static std::mt19937_64 gen{std::random_device{}()};
+  // A fixed seed: GUIDs stay unique within a run, and building the same scene
+  // twice gives the same bytes.
+  static std::mt19937_64 gen{0x4D697265766Cull};
   Guid g;
   for (size_t i = 0; i < g.size(); i += 8) {
     uint64_t r = gen();

@@ -7,8 +7,9 @@
 
 namespace mirevale {
 
-// A fresh random GUID (version 4). It never takes numbers from the scene's
-// shared generator, so making one does not change any scene's random sequence.
+// A fresh GUID (version 4), from a sequence of its own that starts the same in
+// every run. It never takes numbers from the scene's shared generator, so
+// making one does not change any scene's random sequence.
 Guid NewGuid();
 
 struct DS_GuidPictureRef {
