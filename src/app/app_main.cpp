@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QThread>
 #include <cstring>
 #include <iostream>
 
-#include "app/blank_scene_host.h"
+#include "app/gl_scene_host.h"
 #include "app/control_channel.h"
 #include "app/player.h"
 
@@ -34,39 +33,43 @@ int RunPlayer(int argc, char** argv, const std::string& program) {
   // way of saying that the desktop is still coming up.
   if (argc == 2 && std::strcmp(argv[1], "-d") == 0) QThread::msleep(kAutorunDelayMs);
 
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setApplicationName("mirevale");
-
   PlayerOptions options;
   options.program = program;
-  const QStringList args = app.arguments().mid(1);
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
     if (a == "-d") continue;
     if (a == "--window") {
       options.desktop = false;
-    } else if (a == "--size" && i + 1 < args.size()) {
-      std::optional<QSize> size = ParseSize(args[++i]);
+    } else if (a == "--size" && i + 1 < argc) {
+      std::optional<QSize> size = ParseSize(QString::fromLocal8Bit(argv[++i]));
       if (!size) {
         std::cerr << "mirevale: --size wants WIDTHxHEIGHT, for example 1280x720\n";
         return 2;
       }
       options.windowSize = *size;
-    } else if (a.startsWith('-') || !options.file.empty()) {
-      std::cerr << "mirevale: unknown argument \"" << a.toStdString() << "\" (see mirevale --help)\n";
+    } else if (a.starts_with('-') || !options.file.empty()) {
+      std::cerr << "mirevale: unknown argument \"" << a << "\" (see mirevale --help)\n";
       return 2;
     } else {
-      options.file = QFile::encodeName(a).toStdString();
+      options.file = a;
     }
   }
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::cerr << "mirevale: no display to play on (DISPLAY is not set)\n";
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName("mirevale");
 
   // One player per user: ask a running one to close and give it time to go.
   const QString socketPath = ControlSocketPath();
   if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
     QThread::msleep(kEarlierPlayerMs);
 
-  Player player(options, std::make_unique<BlankSceneHost>());
+  Player player(options, std::make_unique<GlSceneHost>());
   ControlServer control;
   if (!control.Listen(socketPath))
     std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";

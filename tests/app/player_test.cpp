@@ -19,7 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/blank_scene_host.h"
+#include "app/gl_scene_host.h"
 #include "app/commands.h"
 #include "app/player_window.h"
 #include "app/settings_window.h"
@@ -73,7 +73,7 @@ class PlayerTest : public ::testing::Test {
     o.desktop = desktop;
     o.settingsPath = dir.path() + "/mirevale/settings.ini";
     o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
-    auto h = std::make_unique<BlankSceneHost>();
+    auto h = std::make_unique<GlSceneHost>();
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
@@ -86,7 +86,7 @@ class PlayerTest : public ::testing::Test {
   QTemporaryDir dir;
   UrlCatcher urls;
   std::unique_ptr<Player> player;
-  BlankSceneHost* host = nullptr;
+  GlSceneHost* host = nullptr;
 };
 
 TEST_F(PlayerTest, TheWindowIsTheDesktopBackgroundOnThePrimaryMonitor) {

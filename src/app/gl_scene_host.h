@@ -1,31 +1,35 @@
-// The scene host the player uses until the render host exists: it reads the
-// document (so a bad one fails the start as it should) and draws a black
-// window.
+// The scene host of the player: the render host on the graphics device, over
+// the player window's OpenGL context.
 #pragma once
 
 #include <memory>
 
 #include "app/scene_host.h"
+#include "document/module_resources.h"
 
 namespace mirevale {
-struct Document;
+class RenderHost;
+namespace gfx {
+class Device;
 }
+}  // namespace mirevale
 
 namespace mirevale::app {
 
-class BlankSceneHost : public SceneHost {
+class GlSceneHost : public SceneHost {
  public:
-  BlankSceneHost();
-  ~BlankSceneHost() override;
+  GlSceneHost();
+  ~GlSceneHost() override;
 
   bool CreateDevice(int width, int height) override;
   void Resize(int width, int height) override;
+  // Empty bytes: the built-in demo scene.
   void Load(std::span<const uint8_t> document) override;
-  bool HasScene() const override { return hasScene_; }
+  bool HasScene() const override;
   void Destroy() override;
-  void FrameMove(double time, double elapsed) override { time_ = time; }
+  void FrameMove(double time, double elapsed) override;
   void Render() override;
-  void SetPicturePosition(int mode) override { picturePosition_ = mode; }
+  void SetPicturePosition(int mode) override;
   void SetIconFilter(int filter) override { iconFilter_ = filter; }
   void SetOwnIcons(bool on) override { ownIcons_ = on; }
   void ApplySound(int volume, bool mute) override {}
@@ -33,13 +37,11 @@ class BlankSceneHost : public SceneHost {
   int picturePosition() const { return picturePosition_; }
   int iconFilter() const { return iconFilter_; }
   bool ownIcons() const { return ownIcons_; }
-  size_t slideCount() const;
 
  private:
-  std::unique_ptr<Document> document_;
-  bool hasScene_ = false;
-  double time_ = 0;
-  int width_ = 0, height_ = 0;
+  std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<RenderHost> host_;
+  ModuleResources modules_;
   int picturePosition_ = 1;
   int iconFilter_ = 1;
   bool ownIcons_ = true;

@@ -1,0 +1,87 @@
+#include "app/gl_scene_host.h"
+
+#include <QOpenGLContext>
+#include <QSurface>
+#include <iostream>
+
+#include "demo/demo_document.h"
+#include "gfx/gl_device.h"
+#include "render/render_host.h"
+
+namespace mirevale::app {
+
+namespace {
+
+// The player window's context as the device's GL context. The device draws
+// into its own back buffer and copies it into the window's framebuffer; the
+// player swaps.
+class QtGlContext : public gfx::GlContext {
+ public:
+  QtGlContext(QOpenGLContext* context, QSurface* surface) : context_(context), surface_(surface) {}
+  bool MakeCurrent() override { return context_->makeCurrent(surface_); }
+  int PresentFramebuffer() const override { return int(context_->defaultFramebufferObject()); }
+  int SurfaceWidth() const override { return surface_->size().width(); }
+  int SurfaceHeight() const override { return surface_->size().height(); }
+  void SwapBuffers() override {}
+
+ private:
+  QOpenGLContext* context_;
+  QSurface* surface_;
+};
+
+}  // namespace
+
+GlSceneHost::GlSceneHost() = default;
+
+GlSceneHost::~GlSceneHost() {
+  host_.reset();  // scene objects first, then the device they live on
+  device_.reset();
+}
+
+bool GlSceneHost::CreateDevice(int width, int height) {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context || !context->surface()) return false;
+  std::string error;
+  device_ = gfx::CreateGlDevice(std::make_unique<QtGlContext>(context, context->surface()), width, height, &error);
+  if (!device_) {
+    std::cerr << "mirevale: " << error << "\n";
+    return false;
+  }
+  host_ = std::make_unique<RenderHost>(*device_);
+  host_->SetPicturePosition(picturePosition_);
+  return true;
+}
+
+// The back buffer keeps its size; a resized ordinary window shows it scaled.
+void GlSceneHost::Resize(int, int) {}
+
+void GlSceneHost::Load(std::span<const uint8_t> document) {
+  if (document.empty()) document = DemoDocument();
+  host_->Load(document, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {
+    return modules_.Find(name, type, id);
+  });
+  host_->OnResetDevice();
+}
+
+bool GlSceneHost::HasScene() const { return host_ && host_->HasScene(); }
+
+void GlSceneHost::Destroy() {
+  if (host_) host_->Destroy();
+}
+
+void GlSceneHost::FrameMove(double time, double) {
+  if (host_) host_->FrameMove(time);
+}
+
+void GlSceneHost::Render() {
+  if (!host_) return;
+  host_->Render();
+  device_->Present();
+}
+
+void GlSceneHost::SetPicturePosition(int mode) {
+  picturePosition_ = mode;
+  if (host_) host_->SetPicturePosition(mode);
+}
+
+}  // namespace mirevale::app
