@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target mirevale
-# Until the desktop player lands, show the demo scene's document.
-build/src/cli/mirevale build resources/demo/demo.json -o build/demo.dds
-build/src/cli/mirevale dump build/demo.dds
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/src/cli/mirevale --window
+fi
+# No display: draw a frame of the demo scene headless instead.
+build/src/cli/mirevale render --demo --size 1280x720 --time 3 -o build/demo.png
+echo "No display to play on; wrote a frame of the demo scene to build/demo.png"
