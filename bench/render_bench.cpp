@@ -53,7 +53,7 @@ std::vector<uint8_t> SlideDocument() {
 
 void BM_PictureSlideFrame(benchmark::State& state) {
   std::string error;
-  auto device = gfx::CreateHeadlessDevice(kW, kH, &error);
+  auto device = gfx::CreateHeadlessDevice(kW, kH, &error, gfx::Format::X8R8G8B8);
   if (!device) return state.SkipWithError(error.c_str());
   RenderHost host(*device);
   std::vector<uint8_t> doc = SlideDocument();

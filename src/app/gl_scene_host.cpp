@@ -42,7 +42,8 @@ bool GlSceneHost::CreateDevice(int width, int height) {
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context || !context->surface()) return false;
   std::string error;
-  device_ = gfx::CreateGlDevice(std::make_unique<QtGlContext>(context, context->surface()), width, height, &error);
+  device_ = gfx::CreateGlDevice(std::make_unique<QtGlContext>(context, context->surface()), width, height, &error,
+                                 gfx::Format::X8R8G8B8);
   if (!device_) {
     std::cerr << "mirevale: " << error << "\n";
     return false;

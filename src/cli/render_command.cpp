@@ -111,7 +111,7 @@ int Render(const std::vector<std::string>& args) {
     return 1;
   }
   if (!warning.empty()) std::cerr << "warning: " << warning << " (using the built-in resources)\n";
-  std::unique_ptr<gfx::Device> device = gfx::CreateHeadlessDevice(o.width, o.height, &error);
+  std::unique_ptr<gfx::Device> device = gfx::CreateHeadlessDevice(o.width, o.height, &error, gfx::Format::X8R8G8B8);
   if (!device) {
     std::cerr << "cannot create the graphics device: " << error << "\n";
     return 1;

@@ -78,8 +78,9 @@ void Device::RemoveListener(DeviceListener* l) {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(std::unique_ptr<GlContext> ctx, int w, int h)
-      : context_(std::move(ctx)), shared_(std::make_shared<GlShared>()), width_(w), height_(h) {}
+  GlDevice(std::unique_ptr<GlContext> ctx, int w, int h, Format backFormat)
+      : context_(std::move(ctx)), shared_(std::make_shared<GlShared>()), width_(w), height_(h),
+        backHasAlpha_(backFormat != Format::X8R8G8B8) {}
 
   ~GlDevice() override {
     ffPrograms_.clear();
@@ -109,8 +110,8 @@ class GlDevice final : public Device {
     glGenTextures(1, &backColor_);
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, backColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, backHasAlpha_ ? GL_RGBA8 : GL_RGB8, width_, height_, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &backDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
@@ -199,9 +200,11 @@ class GlDevice final : public Device {
       s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
     if (changed(a.depthWrite, s.depthWrite)) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
     if (changed(a.depthFunc, s.depthFunc)) glDepthFunc(kCompare[int(s.depthFunc)]);
-    if (changed(a.colorWrite, s.colorWrite))
-      glColorMask(s.colorWrite & kWriteRed, s.colorWrite & kWriteGreen, s.colorWrite & kWriteBlue,
-                  s.colorWrite & kWriteAlpha);
+    // An X8R8G8B8 back buffer has no alpha to protect: a full mask there spares
+    // the rasteriser a read-modify-write of every pixel.
+    uint8_t mask = (target_ || backHasAlpha_) ? s.colorWrite : uint8_t(s.colorWrite | kWriteAlpha);
+    if (changed(a.colorWrite, mask))
+      glColorMask(mask & kWriteRed, mask & kWriteGreen, mask & kWriteBlue, mask & kWriteAlpha);
   }
 
   void ApplySampler(int unit, const SamplerState& s, bool force) {
@@ -550,6 +553,7 @@ class GlDevice final : public Device {
   std::unique_ptr<GlContext> context_;
   std::shared_ptr<GlShared> shared_;
   int width_, height_;
+  bool backHasAlpha_ = true;
   GLuint backFbo_ = 0, backColor_ = 0, backDepth_ = 0, vao_ = 0, blackTex_ = 0;
   GLuint samplerNames_[kMaxSamplers] = {};
   std::unique_ptr<GlVertexBuffer> upBuffer_;
@@ -590,20 +594,24 @@ void BindEffectTexture(GlDevice* d, int unit, Texture* t, const SamplerState* s)
 }
 
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int width, int height,
-                                       std::string* error) {
+                                       std::string* error, Format backBuffer) {
   if (width <= 0 || height <= 0) {
     if (error) *error = "GL device: empty back buffer size";
     return nullptr;
   }
-  auto d = std::make_unique<GlDevice>(std::move(context), width, height);
+  if (backBuffer != Format::A8R8G8B8 && backBuffer != Format::X8R8G8B8) {
+    if (error) *error = "GL device: the back buffer is A8R8G8B8 or X8R8G8B8";
+    return nullptr;
+  }
+  auto d = std::make_unique<GlDevice>(std::move(context), width, height, backBuffer);
   if (!d->Init(error)) return nullptr;
   return d;
 }
 
-std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error) {
+std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error, Format backBuffer) {
   auto ctx = CreateEglHeadlessContext(error);
   if (!ctx) return nullptr;
-  return CreateGlDevice(std::move(ctx), width, height, error);
+  return CreateGlDevice(std::move(ctx), width, height, error, backBuffer);
 }
 
 }  // namespace mirevale::gfx

@@ -9,11 +9,14 @@
 
 namespace mirevale::gfx {
 
-// Null with *error set when the context cannot be made current or lacks GL 3.3.
+// Null with *error set when the context cannot be made current or lacks GL 3.3. The back
+// buffer is A8R8G8B8 or, as a player's window, X8R8G8B8 (no alpha channel: drawing into it
+// needs no read-modify-write to keep alpha).
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int width, int height,
-                                       std::string* error);
+                                       std::string* error, Format backBuffer = Format::A8R8G8B8);
 
 // The headless device the tests and `render` use: EGL surfaceless context plus CreateGlDevice.
-std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error);
+std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error,
+                                             Format backBuffer = Format::A8R8G8B8);
 
 }  // namespace mirevale::gfx

@@ -39,7 +39,9 @@ void RenderHost::FrameMove(double time) {
 
 bool RenderHost::Render() {
   if (!doc_) return false;
-  device_.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
+  // The layer clears the back buffer to the same black when it draws straight
+  // into it: one full-screen clear is enough.
+  if (!doc_->root->ClearsBackBuffer()) device_.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
   doc_->root->Render(0);
   return true;
 }

@@ -44,12 +44,21 @@ void DS_SlideShow_Light::FrameMove(float t) {
   current_->FrameMove(t);
 }
 
+int DS_SlideShow_Light::BackgroundPasses() const {
+  int passes = 0;
+  for (auto& obj : current_->drawnObjects) passes += obj->BackgroundPasses();
+  if (current_->layer->NeedsOwnPass()) ++passes;
+  return passes;
+}
+
+bool DS_SlideShow_Light::ClearsBackBuffer() const {
+  return current_ && current_->layer && BackgroundPasses() == 0;
+}
+
 void DS_SlideShow_Light::Render(int pass) {
   if (!current_ || !current_->layer) return;
   DS_2D_Light& layer = *current_->layer;
-  int passes = 0;
-  for (auto& obj : current_->drawnObjects) passes += obj->BackgroundPasses();
-  if (layer.NeedsOwnPass()) ++passes;
+  int passes = BackgroundPasses();
   if (passes > 0) layer.BeginOffscreen();
   layer.DrawBackground(pass);
   layer.DrawObjects(current_->drawnObjects, passes);

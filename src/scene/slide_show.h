@@ -25,6 +25,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   void Start();
   void FrameMove(float t);
   void Render(int pass);
+  // True when this frame's drawing starts by clearing the back buffer itself
+  // (the slide is drawn without off-screen passes).
+  bool ClearsBackBuffer() const;
   void OnLostDevice();
   void OnResetDevice();
   void SetPicturePosition(int mode);
@@ -40,6 +43,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   SlideTimer timer_;
   std::vector<SlideTimes> times_;  // read once at start, not per frame
   std::unique_ptr<FadeQuad> fade_;
+
+  int BackgroundPasses() const;
 };
 
 }  // namespace mirevale

@@ -83,7 +83,7 @@ class RenderHostTest : public testing::Test {
  protected:
   void Start(int w, int h, const std::vector<SlideSpec>& slides, int mode = 1) {
     std::string error;
-    device_ = gfx::CreateHeadlessDevice(w, h, &error);
+    device_ = gfx::CreateHeadlessDevice(w, h, &error, gfx::Format::X8R8G8B8);
     ASSERT_TRUE(device_) << error;
     host_ = std::make_unique<RenderHost>(*device_);
     host_->SetPicturePosition(mode);
