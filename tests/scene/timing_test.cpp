@@ -3,6 +3,8 @@
 
 #include "gfx/math.h"
 #include "scene/random.h"
+#include "scene/layer.h"
+#include "scene/slide_show.h"
 #include "scene/slide_timer.h"
 #include "scene/view_geometry.h"
 
@@ -110,6 +112,43 @@ TEST(Camera, CentredAtZeroAndTouchingTheEdgesAtPlusMinusOne) {
   EXPECT_NEAR(screen(-1, {0, 0, 0}).x, 0, 1e-2);     // the picture's left edge at the window's
   EXPECT_NEAR(screen(1, {1600, 900, 0}).x, 1600, 1e-2);  // its right edge at the window's
   EXPECT_NEAR(screen(1, {1600, 900, 0}).y, 900, 1e-2);
+}
+
+}  // namespace
+}  // namespace mirevale
+
+namespace mirevale {
+namespace {
+
+TEST(CameraSegment, ANewSegmentStartsExactlyWhenCameraTimeReachesItsEnd) {
+  for (float end : {0.2f, 0.2001f}) {
+    DS_2D_Light layer;
+    layer.camera.motion.value = 1;
+    layer.ArmCamera();
+    layer.camera.segmentStart = 0;
+    layer.camera.segmentEnd = end;
+    layer.FrameMove(0.2f);  // speed 1.0: camera time 0.2
+    EXPECT_EQ(layer.camera.segmentStart == 0.2f, end == 0.2f) << "segment end " << end;
+  }
+}
+
+TEST(CameraSegment, MotionZeroOrAnUnarmedCameraNeverStartsASegment) {
+  for (int motion : {0, 1}) {
+    DS_2D_Light layer;
+    layer.camera.motion.value = motion;
+    if (motion == 0) layer.ArmCamera();  // armed, but no motion; or motion, but never current
+    for (float t = 0; t < 20; t += 0.5f) layer.FrameMove(t);
+    EXPECT_EQ(layer.camera.segmentEnd, 0.0f);
+  }
+}
+
+TEST(SlideShow, AnEmptyShowMovesAndDrawsNothing) {
+  DS_SlideShow_Light show;
+  show.Start();
+  show.FrameMove(1.0f);
+  show.Render(0);
+  EXPECT_EQ(show.CurrentSlide(), nullptr);
+  EXPECT_FALSE(show.ClearsBackBuffer());
 }
 
 }  // namespace
