@@ -17,6 +17,10 @@ Document ReadDocument(std::span<const uint8_t> bytes) {
   BinaryReader reader(bytes);
   doc.Visit(reader);
   doc.trailingBytes = reader.remaining();
+  for (const auto& slide : doc.root->slides) {
+    for (auto* list : {&slide->constructors, &slide->otherConstructors})
+      for (const auto& c : *list) c->ImportInlinePictures(doc.store);
+  }
   return doc;
 }
 

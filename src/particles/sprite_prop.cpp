@@ -1,5 +1,6 @@
 #include "particles/sprite_prop.h"
 
+#include "document/res_manager.h"
 #include "params/param_io.h"
 
 namespace mirevale {
@@ -51,6 +52,23 @@ void DS_BaseSpriteProp::Visit(Archive& ar, uint32_t v) {
     if (picture.key.path.empty() && !legacyFrames.empty()) picture.Assign(DS_FileLink3::FromResData(legacyFrames.front()));
     if (HasInlinePicture(legacyOverlay)) overlayPicture.Assign(DS_FileLink3::FromResData(legacyOverlay));
   }
+}
+
+void DS_BaseSpriteProp::ImportInlinePictures(DS_DocResManager& store) {
+  auto has = [&](const DS_ResKey& key) {
+    for (const auto& p : store.pictureSources)
+      if (p.key == key) return true;
+    return false;
+  };
+  if (!legacyFrames.empty() && !has(picture.key)) {
+    if (legacyFrames.size() > 1) store.frameTimes.push_back({picture.key, legacyFrameTimes});
+    store.pictureSources.push_back({picture.key, std::move(legacyFrames)});
+  }
+  if (HasInlinePicture(legacyOverlay) && !has(overlayPicture.key))
+    store.pictureSources.push_back({overlayPicture.key, {std::move(legacyOverlay)}});
+  legacyFrames.clear();
+  legacyFrameTimes.clear();
+  legacyOverlay = DS_ResData{};
 }
 
 }  // namespace mirevale

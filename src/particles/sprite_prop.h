@@ -46,8 +46,12 @@ class DS_BaseSpriteProp : public DS_ViewObjCtrl {
   MediaParamT<int> flipHorizontal{0};
   MediaParamT<int> rebuildOnFrameChange{0};
 
-  // Version-1 inline pictures, kept for the resource store to import under the
-  // keys that `picture` and `overlayPicture` were given on reading.
+  // Moves version-1 inline pictures into the store under `picture` and
+  // `overlayPicture` (keys already taken keep their pictures).
+  void ImportInlinePictures(DS_DocResManager& store) override;
+
+  // Version-1 inline pictures, until the document hands them to its store
+  // under the keys that `picture` and `overlayPicture` were given on reading.
   std::vector<float> legacyFrameTimes;
   std::vector<DS_ResData> legacyFrames;
   DS_ResData legacyOverlay;

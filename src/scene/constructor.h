@@ -13,6 +13,7 @@ namespace mirevale {
 
 class DS_2D_Light;
 class DS_ABObj;
+class DS_DocResManager;
 
 class DS_ABObj_Constructor : public DS_IOF_Item {
  public:
@@ -25,6 +26,9 @@ class DS_ABObj_Constructor : public DS_IOF_Item {
   virtual std::shared_ptr<DS_ABObj> CreateObject() const { return nullptr; }
   // Resets run state when the slide becomes current.
   virtual void Restart() {}
+  // Older layouts carried pictures inline; once the document is read they move
+  // into the resource store under the links they were given.
+  virtual void ImportInlinePictures(DS_DocResManager& store) {}
 
   // Section: the name. The enabled byte is not stored.
   void Visit(Archive& ar, uint32_t version) override;

@@ -4,6 +4,7 @@
 
 #include "document/binary_reader.h"
 #include "document/binary_writer.h"
+#include "document/document.h"
 #include "particles/atmosphere.h"
 #include "sections.h"
 
@@ -165,6 +166,34 @@ TEST(SpriteCopy, ACloneKeepsEveryStoredValueAndItsDerivedAlpha) {
   copy.transparency.Set(0);
   EXPECT_EQ(copy.transparency.output, 255);
   EXPECT_EQ(s.transparency.output, 127);
+}
+
+}  // namespace
+}  // namespace mirevale
+
+namespace mirevale {
+namespace {
+
+// A whole document holding one version-1 sparkle: its inline pictures end up
+// in the store under the links, so writing the document keeps their bytes.
+TEST(SpriteSectionVersionOne, TheDocumentMovesInlinePicturesIntoItsStore) {
+  ResetLinkCounter();
+  Bytes b;
+  b.str(u"RVL v 4.0.0").header(u"DS_SlideShow_Light", 1).u32(1);
+  b.header(u"DS_SlideContainer", 1).i32(1).i32(1).i32(10).i32(0).str(u"Slide 0").header(u"DS_2D_Light", 1);
+  b.u32(1).header(u"DS_SparkleConstructor", 1).append(VersionOne({{0, u"flame"}, {0, u"flame2"}}, 0, u"").get());
+  b.u32(0).header(u"DS_DocResManager", 1).u32(0).u32(0);
+  Document doc = ReadDocument(b.get());
+  auto& sparkle = static_cast<DS_BaseSpriteProp&>(*doc.root->slides[0]->constructors[0]);
+  ASSERT_EQ(doc.store.pictureSources.size(), 1u);
+  EXPECT_EQ(doc.store.pictureSources[0].key, sparkle.picture.key);
+  EXPECT_EQ(doc.store.pictureSources[0].records.size(), 2u);
+  ASSERT_EQ(doc.store.frameTimes.size(), 1u);
+  EXPECT_EQ(doc.store.frameTimes[0].seconds, (std::vector<float>{0.1f, 0.2f}));
+
+  Document again = ReadDocument(WriteDocument(doc));
+  ASSERT_EQ(again.store.pictureSources.size(), 1u);
+  EXPECT_EQ(again.store.pictureSources[0].records[0].data.bytes, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 }  // namespace
