@@ -38,6 +38,9 @@ class Bytes {
     return *this;
   }
   Bytes& header(const std::u16string& cls, uint32_t version) { return str(cls).u32(version); }
+  // A file link: path, then the 64-bit stamp.
+  Bytes& link(const std::u16string& path, int64_t stamp) { return str(path).i64(stamp); }
+  Bytes& vec3(float x, float y, float z) { return f32(x).f32(y).f32(z); }
   Bytes& append(const std::vector<uint8_t>& v) {
     b_.insert(b_.end(), v.begin(), v.end());
     return *this;

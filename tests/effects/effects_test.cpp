@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "byte_builder.h"
 #include "document/registry.h"
 #include "effects/background_copy.h"
 #include "effects/central.h"
@@ -13,16 +12,16 @@
 #include "effects/fire.h"
 #include "effects/pattern_brush.h"
 #include "effects/water.h"
-#include "fx_fixtures.h"
+#include "effects/fx_fixtures.h"
 #include "scene/view_info.h"
 
 namespace mirevale {
 namespace {
 
-using testing::AppendFx;
-using testing::Bytes;
-using testing::FxSection;
-using testing::ReadObject;
+using test::AppendFx;
+using test::Bytes;
+using test::FxSection;
+using test::ReadObject;
 
 constexpr float kEps = 1e-6f;
 
@@ -43,7 +42,7 @@ TEST_P(FxBaseVersion, ReadsTheFieldsItsVersionCarries) {
   FxSection s;
   s.version = c.version;
   Bytes b;
-  b.Header(u"DS_LightFX", 1).U32(80).I32(1);
+  b.header(u"DS_LightFX", 1).u32(80).i32(1);
   AppendFx(b, s);
   auto fx = ReadObject<DS_LightFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -79,9 +78,9 @@ TEST(FxMaskRef, UnparsableGuidTextReadsAsNullGuid) {
   FxSection s;
   s.guid = u"{not-a-guid}";
   Bytes b;
-  b.Header(u"DS_BackgroundCopy", 1);
-  for (int i = 0; i < 6; ++i) b.I32(0);
-  b.I32(0).I32(0);
+  b.header(u"DS_BackgroundCopy", 1);
+  for (int i = 0; i < 6; ++i) b.i32(0);
+  b.i32(0).i32(0);
   AppendFx(b, s);
   auto fx = ReadObject<DS_BackgroundCopy>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -104,9 +103,9 @@ TEST(FxMaskRef, EachNewEffectGetsItsOwnRandomGuidAndACloneKeepsIt) {
 
 Bytes MoveFx(uint32_t version, int32_t mode, uint32_t backStrength, uint32_t strength) {
   Bytes b;
-  b.Header(u"DS_MoveFX", version).I32(mode);
-  if (version >= 2) b.U32(backStrength);
-  b.Header(u"DS_DirectionBased", 1).U32(strength).U32(90);
+  b.header(u"DS_MoveFX", version).i32(mode);
+  if (version >= 2) b.u32(backStrength);
+  b.header(u"DS_DirectionBased", 1).u32(strength).u32(90);
   AppendFx(b, FxSection{});
   return b;
 }
@@ -151,13 +150,13 @@ TEST_P(FireVersion, ReadsItsLayout) {
   base.quadBase = 100.0f;
   base.reserved = 9;
   Bytes b;
-  b.Header(u"DS_FireFX", c.version);
+  b.header(u"DS_FireFX", c.version);
   if (c.version >= 2) {
     if (c.version == 2)
-      for (int i = 0; i < 12; ++i) b.F32(50.0f + float(i));
-    b.U32(0x00112233).U32(0x00445566).I32(1).Link(u"pattern.png", 1).Link(u"noise.png", 2);
-    if (c.version == 2) b.I32(4);
-    b.U32(150).U32(30).U32(50);
+      for (int i = 0; i < 12; ++i) b.f32(50.0f + float(i));
+    b.u32(0x00112233).u32(0x00445566).i32(1).link(u"pattern.png", 1).link(u"noise.png", 2);
+    if (c.version == 2) b.i32(4);
+    b.u32(150).u32(30).u32(50);
   }
   AppendFx(b, base);
   auto fx = ReadObject<DS_FireFX>(b, Family::Constructor);
@@ -191,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, FireVersion,
 
 TEST(RadialWaveFX, Version1KeepsItsDefaults) {
   Bytes b;
-  b.Header(u"DS_RadialWaveFX", 1).Header(u"DS_CentralBased", 1).Vec3(10, 20, 0);
+  b.header(u"DS_RadialWaveFX", 1).header(u"DS_CentralBased", 1).vec3(10, 20, 0);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_RadialWaveFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -204,8 +203,8 @@ TEST(RadialWaveFX, Version1KeepsItsDefaults) {
 
 TEST(RadialWaveFX, Version2ReadsItsFields) {
   Bytes b;
-  b.Header(u"DS_RadialWaveFX", 2).U32(100).U32(90).U32(0).I32(1);
-  b.Header(u"DS_CentralBased", 1).Vec3(1, 2, 3);
+  b.header(u"DS_RadialWaveFX", 2).u32(100).u32(90).u32(0).i32(1);
+  b.header(u"DS_CentralBased", 1).vec3(1, 2, 3);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_RadialWaveFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -227,9 +226,9 @@ class PatternBrushForm : public ::testing::TestWithParam<PatternCase> {};
 TEST_P(PatternBrushForm, ReadsTheSameFields) {
   const PatternCase& c = GetParam();
   Bytes b;
-  b.Header(c.cls, 1);
-  if (c.extraSection) b.Header(u"DS_PatternBrush", 1);
-  b.Link(u"tile.png", 3).I32(1).I32(0).U32(45).U32(200).U32(10).U32(20);
+  b.header(c.cls, 1);
+  if (c.extraSection) b.header(u"DS_PatternBrush", 1);
+  b.link(u"tile.png", 3).i32(1).i32(0).u32(45).u32(200).u32(10).u32(20);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_PatternBrush>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -250,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Classes, PatternBrushForm,
 
 TEST(WaterFX, ReadsItsFieldsInOrder) {
   Bytes b;
-  b.Header(u"DS_WaterFX", 1).U32(40).U32(30).U32(40).U32(100).U32(90).U32(50).U32(10).U32(0x00336699);
-  b.Link(u"bump.png", 7);
+  b.header(u"DS_WaterFX", 1).u32(40).u32(30).u32(40).u32(100).u32(90).u32(50).u32(10).u32(0x00336699);
+  b.link(u"bump.png", 7);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_WaterFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -268,8 +267,8 @@ TEST(WaterFX, ReadsItsFieldsInOrder) {
 
 TEST(WaterfallFX, ReadsItsFieldsThenTheDirectionSection) {
   Bytes b;
-  b.Header(u"DS_WaterfallFX", 1).U32(30).U32(4).U32(500).U32(7).U32(200).Link(u"noise.png", 1);
-  b.U32(0x00FF0000).I32(1).Header(u"DS_DirectionBased", 1).U32(250).U32(180);
+  b.header(u"DS_WaterfallFX", 1).u32(30).u32(4).u32(500).u32(7).u32(200).link(u"noise.png", 1);
+  b.u32(0x00FF0000).i32(1).header(u"DS_DirectionBased", 1).u32(250).u32(180);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_WaterfallFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);
@@ -293,7 +292,7 @@ void ExpectVec(Vec2 v, float x, float y) {
 
 TEST(WavesFX, ReadingTheAngleLeavesTheVectorsUntilTheCopyRecomputesThem) {
   Bytes b;
-  b.Header(u"DS_WavesFX", 1).U32(50).U32(50).U32(90).I32(0);
+  b.header(u"DS_WavesFX", 1).u32(50).u32(50).u32(90).i32(0);
   AppendFx(b, FxSection{});
   auto fx = ReadObject<DS_WavesFX>(b, Family::Constructor);
   ASSERT_TRUE(fx);

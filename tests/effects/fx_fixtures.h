@@ -1,11 +1,33 @@
 // Hand-made base sections shared by the effect and layer fixtures.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
-#include "byte_builder.h"
+#include "document/binary_reader.h"
+#include "document/byte_builder.h"
+#include "document/item.h"
 
-namespace mirevale::testing {
+namespace mirevale::test {
+
+// GUID picture reference: GUID text, name, flag byte.
+inline Bytes& GuidRef(Bytes& b, const std::u16string& text, const std::u16string& name, bool flag) {
+  return b.str(text).str(name).u8(flag ? 1 : 0);
+}
+
+// Reads one object of `family` and checks that every byte was used.
+template <class T>
+std::shared_ptr<T> ReadObject(const Bytes& b, Family family) {
+  BinaryReader r(b.get());
+  std::shared_ptr<DS_IOF_Item> obj;
+  r.Object("object", family, obj);
+  EXPECT_EQ(r.remaining(), 0u) << "bytes left after the object";
+  auto typed = std::dynamic_pointer_cast<T>(obj);
+  EXPECT_NE(typed, nullptr) << "the registry made another class";
+  return typed;
+}
 
 // The DS_FX_Constructor section as a document stores it.
 struct FxSection {
@@ -24,14 +46,14 @@ struct FxSection {
 };
 
 inline Bytes& AppendFx(Bytes& b, const FxSection& s) {
-  b.Header(u"DS_FX_Constructor", s.version).U32(s.speed).I32(s.backgroundCopy);
-  b.GuidRef(s.guid, s.maskName, s.maskFlag).Link(s.effectPath, s.effectStamp);
-  if (s.version >= 2) b.U32(s.scale);
+  b.header(u"DS_FX_Constructor", s.version).u32(s.speed).i32(s.backgroundCopy);
+  GuidRef(b, s.guid, s.maskName, s.maskFlag).link(s.effectPath, s.effectStamp);
+  if (s.version >= 2) b.u32(s.scale);
   if (s.version >= 3) {
-    for (int i = 0; i < 12; ++i) b.F32(s.quadBase + float(i));
-    b.I32(s.reserved);
+    for (int i = 0; i < 12; ++i) b.f32(s.quadBase + float(i));
+    b.i32(s.reserved);
   }
-  return b.Header(u"DS_ABObj_Constructor", 1).Str(s.name);
+  return b.header(u"DS_ABObj_Constructor", 1).str(s.name);
 }
 
-}  // namespace mirevale::testing
+}  // namespace mirevale::test

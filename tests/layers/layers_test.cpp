@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "../effects/byte_builder.h"
-#include "../effects/fx_fixtures.h"
+#include "effects/fx_fixtures.h"
 #include "document/registry.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
@@ -17,10 +16,10 @@
 namespace mirevale {
 namespace {
 
-using testing::AppendFx;
-using testing::Bytes;
-using testing::FxSection;
-using testing::ReadObject;
+using test::AppendFx;
+using test::Bytes;
+using test::FxSection;
+using test::ReadObject;
 
 constexpr float kEps = 1e-6f;
 
@@ -28,7 +27,7 @@ constexpr float kEps = 1e-6f;
 
 TEST(FakeUndervater, Version1HalvesTheStoredSpeedAndKeepsTheRest) {
   Bytes b;
-  b.Header(u"FakeUndervater", 1).I32(7).PlainLayerSection();
+  b.header(u"FakeUndervater", 1).i32(7).header(u"DS_2D_Light", 1);
   auto layer = ReadObject<FakeUndervater>(b, Family::Layer);
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->underwater.speed.value, 3u);
@@ -42,8 +41,8 @@ TEST(FakeUndervater, Version1HalvesTheStoredSpeedAndKeepsTheRest) {
 TEST(FakeUndervater, Version2CopiesTheNestedDistortion) {
   FxSection fx;
   Bytes b;
-  b.Header(u"FakeUndervater", 2).Header(u"DS_UnderwaterFX", 1).U32(100).U32(10);
-  AppendFx(b, fx).PlainLayerSection();
+  b.header(u"FakeUndervater", 2).header(u"DS_UnderwaterFX", 1).u32(100).u32(10);
+  AppendFx(b, fx).header(u"DS_2D_Light", 1);
   auto layer = ReadObject<FakeUndervater>(b, Family::Layer);
   ASSERT_TRUE(layer);
   const DS_UnderwaterFX& u = layer->underwater;
@@ -64,8 +63,8 @@ TEST(FakeUndervater, Version2CopiesTheNestedDistortion) {
 
 TEST(FakeLake2D, Version1ReadsOnlyTheBumpReference) {
   Bytes b;
-  b.Header(u"FakeLake2D", 1).GuidRef(u"{00000000-0000-0000-0000-000000000001}", u"ripples", true);
-  b.PlainLayerSection();
+  GuidRef(b.header(u"FakeLake2D", 1), u"{00000000-0000-0000-0000-000000000001}", u"ripples", true);
+  b.header(u"DS_2D_Light", 1);
   auto lake = ReadObject<FakeLake2D>(b, Family::Layer);
   ASSERT_TRUE(lake);
   EXPECT_EQ(lake->bumpRef.guid[15], 1);
@@ -78,10 +77,10 @@ TEST(FakeLake2D, Version1ReadsOnlyTheBumpReference) {
 
 TEST(FakeLake2D, Version2ReadsTheParametersInStoredOrder) {
   Bytes b;
-  b.Header(u"FakeLake2D", 2).U32(50).U32(100).U32(0).U32(20).U32(62).U32(10);
-  b.I32(5).I32(9).I32(2).U32(0x00123456);
-  b.GuidRef(u"{00000000-0000-0000-0000-000000000002}", u"", false);
-  b.Header(u"DS_2D_Light", 2).Link(u"lake.jpg", 77);
+  b.header(u"FakeLake2D", 2).u32(50).u32(100).u32(0).u32(20).u32(62).u32(10);
+  b.i32(5).i32(9).i32(2).u32(0x00123456);
+  GuidRef(b, u"{00000000-0000-0000-0000-000000000002}", u"", false);
+  b.header(u"DS_2D_Light", 2).link(u"lake.jpg", 77);
   auto lake = ReadObject<FakeLake2D>(b, Family::Layer);
   ASSERT_TRUE(lake);
   EXPECT_NEAR(lake->bumpExtent.output, 0.5f, kEps);
@@ -103,15 +102,15 @@ TEST(FakeLake2D, Version2ReadsTheParametersInStoredOrder) {
 
 Bytes FlameHead(uint32_t version) {
   Bytes b;
-  b.Header(u"DS_FlameLight", version).I32(0).I32(1).U32(100);
-  if (version < 2) b.U32(80);  // the fire's speed
-  b.Link(u"haze.png", 1).Link(u"haze.fxo", 2).U32(60).U32(30).U32(10);
+  b.header(u"DS_FlameLight", version).i32(0).i32(1).u32(100);
+  if (version < 2) b.u32(80);  // the fire's speed
+  b.link(u"haze.png", 1).link(u"haze.fxo", 2).u32(60).u32(30).u32(10);
   return b;
 }
 
 TEST(FlameLight, Version1TakesTheFireSpeedAndDropsTheOldPictures) {
   Bytes b = FlameHead(1);
-  b.Link(u"old1.png", 1).Link(u"old2.png", 2).PlainLayerSection();
+  b.link(u"old1.png", 1).link(u"old2.png", 2).header(u"DS_2D_Light", 1);
   auto flame = ReadObject<DS_FlameLight>(b, Family::Layer);
   ASSERT_TRUE(flame);
   EXPECT_EQ(flame->fireEnabled.value, 0);
@@ -129,9 +128,9 @@ TEST(FlameLight, Version1TakesTheFireSpeedAndDropsTheOldPictures) {
 
 TEST(FlameLight, Version2CopiesTheNestedFire) {
   Bytes b = FlameHead(2);
-  b.Header(u"DS_FireFX", 3).U32(0x00010203).U32(0x00040506).I32(0).Link(u"flames.png", 5).Link(u"n.png", 6);
-  b.U32(150).U32(30).U32(50);
-  AppendFx(b, FxSection{}).PlainLayerSection();
+  b.header(u"DS_FireFX", 3).u32(0x00010203).u32(0x00040506).i32(0).link(u"flames.png", 5).link(u"n.png", 6);
+  b.u32(150).u32(30).u32(50);
+  AppendFx(b, FxSection{}).header(u"DS_2D_Light", 1);
   auto flame = ReadObject<DS_FlameLight>(b, Family::Layer);
   ASSERT_TRUE(flame);
   EXPECT_EQ(flame->fire.highColor.value, 0x00010203u);
@@ -144,8 +143,8 @@ TEST(FlameLight, Version2CopiesTheNestedFire) {
 
 TEST(FlameLight, NestedFireWithoutOwnFieldsKeepsTheFlamePattern) {
   Bytes b = FlameHead(2);
-  b.Header(u"DS_FireFX", 1);
-  AppendFx(b, FxSection{}).PlainLayerSection();
+  b.header(u"DS_FireFX", 1);
+  AppendFx(b, FxSection{}).header(u"DS_2D_Light", 1);
   auto flame = ReadObject<DS_FlameLight>(b, Family::Layer);
   ASSERT_TRUE(flame);
   EXPECT_EQ(flame->fire.patternPicture.key.stamp, 7);
@@ -157,10 +156,10 @@ TEST(FlameLight, NestedFireWithoutOwnFieldsKeepsTheFlamePattern) {
 TEST(MatrixCodeLight, GlyphPictureOnlyFromVersion2) {
   for (uint32_t v : {1u, 2u}) {
     Bytes b;
-    b.Header(u"DS_MatrixCodeLight", v).U32(0).U32(100).U32(1).I32(1).I32(1).I32(0);
-    b.U32(0x0000FF00).U32(0x00FFFFFF).U32(50);
-    if (v >= 2) b.Link(u"glyphs.png", 3);
-    b.PlainLayerSection();
+    b.header(u"DS_MatrixCodeLight", v).u32(0).u32(100).u32(1).i32(1).i32(1).i32(0);
+    b.u32(0x0000FF00).u32(0x00FFFFFF).u32(50);
+    if (v >= 2) b.link(u"glyphs.png", 3);
+    b.header(u"DS_2D_Light", 1);
     auto layer = ReadObject<DS_MatrixCodeLight>(b, Family::Layer);
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->cellSize.value, 0u);
@@ -174,7 +173,7 @@ TEST(MatrixCodeLight, GlyphPictureOnlyFromVersion2) {
 
 TEST(WaterRingLight, Version1ReadsOnlyRefractScene) {
   Bytes b;
-  b.Header(u"DS_WaterRingLight", 1).I32(1).PlainLayerSection();
+  b.header(u"DS_WaterRingLight", 1).i32(1).header(u"DS_2D_Light", 1);
   auto layer = ReadObject<DS_WaterRingLight>(b, Family::Layer);
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->refractScene.value, 1);
@@ -185,8 +184,8 @@ TEST(WaterRingLight, Version1ReadsOnlyRefractScene) {
 
 TEST(WaterRingLight, Version2ReadsTheSimulationSettings) {
   Bytes b;
-  b.Header(u"DS_WaterRingLight", 2).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6);
-  b.I32(60).I32(50).I32(100).I32(0).PlainLayerSection();
+  b.header(u"DS_WaterRingLight", 2).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6);
+  b.i32(60).i32(50).i32(100).i32(0).header(u"DS_2D_Light", 1);
   auto layer = ReadObject<DS_WaterRingLight>(b, Family::Layer);
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->waveGain.value, 1u);
@@ -199,9 +198,9 @@ TEST(WaterRingLight, Version2ReadsTheSimulationSettings) {
 
 TEST(GlassBallLight, ReadsItsFieldsAndLeavesPlainModeAlone) {
   Bytes b;
-  b.Header(u"DS_GlassBallLight", 1).Link(u"h1.png", 1).Link(u"h2.png", 2).Link(u"stand.png", 3);
-  b.Link(u"ball.jpg", 4).U32(50).I32(-20).I32(30).U32(80).U32(40);
-  b.I32(0).I32(1).I32(1).I32(1).I32(2).U32(0x00FF0000).U32(0x000000FF).PlainLayerSection();
+  b.header(u"DS_GlassBallLight", 1).link(u"h1.png", 1).link(u"h2.png", 2).link(u"stand.png", 3);
+  b.link(u"ball.jpg", 4).u32(50).i32(-20).i32(30).u32(80).u32(40);
+  b.i32(0).i32(1).i32(1).i32(1).i32(2).u32(0x00FF0000).u32(0x000000FF).header(u"DS_2D_Light", 1);
   auto layer = ReadObject<DS_GlassBallLight>(b, Family::Layer);
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->ballPicture.key.path, u"ball.jpg");
