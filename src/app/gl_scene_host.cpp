@@ -64,6 +64,13 @@ void GlSceneHost::Load(std::span<const uint8_t> document) {
   host_->OnResetDevice();
 }
 
+void GlSceneHost::SetDocumentPath(const std::string& path) {
+  if (path.empty()) return;
+  std::string error;
+  if (auto dll = CommonResBeside(path); dll && !modules_.SetCommonResPath(*dll, &error))
+    std::cerr << "mirevale: " << error << " (using the built-in resources)\n";
+}
+
 bool GlSceneHost::HasScene() const { return host_ && host_->HasScene(); }
 
 void GlSceneHost::Destroy() {

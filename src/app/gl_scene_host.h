@@ -25,6 +25,7 @@ class GlSceneHost : public SceneHost {
   void Resize(int width, int height) override;
   // Empty bytes: the built-in demo scene.
   void Load(std::span<const uint8_t> document) override;
+  void SetDocumentPath(const std::string& path) override;
   bool HasScene() const override;
   void Destroy() override;
   void FrameMove(double time, double elapsed) override;

@@ -69,6 +69,7 @@ int Player::Start() {
   // The scene.
   try {
     std::span<const uint8_t> doc = FindDocument(options_.file, options_.program, documentStorage_);
+    scene_->SetDocumentPath(options_.file);
     scene_->Load(doc);
   } catch (const std::exception& e) {
     std::cerr << "mirevale: " << kWrongFormat << " "

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace mirevale::app {
 
@@ -22,6 +23,9 @@ class SceneHost {
   // Throws std::exception (DocumentError above all) when the document cannot
   // be read; the player turns that into its "Wrong file format" message.
   virtual void Load(std::span<const uint8_t> document) = 0;
+  // Where the document came from (empty: packed or built in); a
+  // common_res.dll lying beside it provides the scene's module pictures.
+  virtual void SetDocumentPath(const std::string& path) {}
   virtual bool HasScene() const = 0;
   // Deletes the scene; later frames find none and draw nothing of it.
   virtual void Destroy() = 0;

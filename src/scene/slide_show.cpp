@@ -24,6 +24,7 @@ void DS_SlideShow_Light::Start() {
 
 void DS_SlideShow_Light::FrameMove(float t) {
   if (slides.empty()) return;  // an empty show draws nothing
+  if (times_.size() != slides.size()) Start();  // moved before being started
   if (!current_ || !fade_) {
     SlideTimer::Step step = timer_.Advance(t, times_);
     (void)step;
