@@ -345,7 +345,9 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   ASSERT_EQ(player->settings().Get(Setting::SleepTime), 0);
   start = player->framesRendered();
   QTest::qWait(1200);
-  EXPECT_GT(player->framesRendered() - start, slow * 3 / 2) << "10 ms frames, without a restart";
+  // More frames than a 60 ms interval allows: the 10 ms interval took effect
+  // (how many more depends on how fast this machine draws a frame).
+  EXPECT_GT(player->framesRendered() - start, 1200 / 60 + 1) << "10 ms frames, without a restart";
 }
 
 // Pictures for the README: the settings window in each language.
