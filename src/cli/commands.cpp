@@ -22,6 +22,16 @@ Document LoadFile(const std::string& path, std::vector<uint8_t>& storage) {
   return ReadDocument(located.bytes);
 }
 
+// "IN -o OUT" in any order; false when either is missing or more is given.
+bool InAndOut(const std::vector<std::string>& args, std::string& in, std::string& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+    else if (in.empty()) in = args[i];
+    else return false;
+  }
+  return !in.empty() && !out.empty();
+}
+
 }  // namespace
 
 int Dump(const std::vector<std::string>& args) {
@@ -49,14 +59,8 @@ int Dump(const std::vector<std::string>& args) {
 }
 
 int Build(const std::vector<std::string>& args) {
-  const char* usage = "mirevale build SCENE.json -o OUT";
   std::string in, out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-    else if (in.empty()) in = args[i];
-    else return Usage(usage);
-  }
-  if (in.empty() || out.empty()) return Usage(usage);
+  if (!InAndOut(args, in, out)) return Usage("mirevale build SCENE.json -o OUT");
   try {
     std::ifstream f(in);
     if (!f) throw std::runtime_error("cannot open \"" + in + "\"");
@@ -77,14 +81,8 @@ int Build(const std::vector<std::string>& args) {
 }
 
 int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
-  const char* usage = "mirevale pack FILE -o PROGRAM";
   std::string in, out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-    else if (in.empty()) in = args[i];
-    else return Usage(usage);
-  }
-  if (in.empty() || out.empty()) return Usage(usage);
+  if (!InAndOut(args, in, out)) return Usage("mirevale pack FILE -o PROGRAM");
   try {
     // Check the document reads before carrying it.
     std::vector<uint8_t> storage;
