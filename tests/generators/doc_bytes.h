@@ -12,8 +12,6 @@
 
 namespace mirevale::test {
 
-// A file link: path, then the 64-bit stamp.
-inline Bytes& Link(Bytes& b, const std::u16string& path, int64_t stamp) { return b.str(path).i64(stamp); }
 
 // A resource data record: id, module, then the buffer (count, bytes, name).
 inline Bytes& ResData(Bytes& b, uint32_t id, const std::u16string& module, const std::vector<uint8_t>& data,

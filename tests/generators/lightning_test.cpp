@@ -31,9 +31,9 @@ Bytes LightningBytes(int32_t blendMode, uint32_t pictureCount = 2, uint32_t stor
   d.f32(10).f32(20).f32(0).f32(300).f32(400).f32(0.5f);
   d.header(u"DS_TexParticleGenerator", 1);
   d.u32(storedCount == ~0u ? pictureCount : storedCount);
-  if (pictureCount >= 1) Link(d, u"core.png", 11);
-  if (pictureCount >= 2) Link(d, u"common_res.dll", 40);
-  Link(d, u"common_res.dll", 203);  // effect
+  if (pictureCount >= 1) d.link(u"core.png", 11);
+  if (pictureCount >= 2) d.link(u"common_res.dll", 40);
+  d.link(u"common_res.dll", 203);  // effect
   d.u32(0x00336699).u32(50);        // colorA: colour, transparency
   d.u32(0x00FF0000).u32(0);         // colorB
   d.i32(blendMode);

@@ -22,13 +22,13 @@ constexpr float kFractions[4] = {0.1f, 0.6f, 0.2f, 0.9f};
 Bytes ButterflyBytes(uint32_t version) {
   Bytes d;
   d.header(u"DS_ButterflyConstructor", version);
-  Link(d, u"body.png", 3);
-  Link(d, u"body.x", 4);
+  d.link(u"body.png", 3);
+  d.link(u"body.x", 4);
   d.u32(70).u32(30);  // tuning values
   if (version > 1) d.f32(0.5f);
   d.header(u"DS_3D_Obj_Ctrl", 1).u32(5).u32(150);
-  Link(d, u"wings.png", 9);
-  Link(d, u"common_res.dll", 69);
+  d.link(u"wings.png", 9);
+  d.link(u"common_res.dll", 69);
   PlacementSection(d, kRect, kFractions, true, 80, u"Butterflies");
   return d;
 }
@@ -105,10 +105,10 @@ TEST_F(ClockTest, ReadsOwnRectangleApartFromPlacement) {
   Bytes d;
   d.header(u"DS_ClockConstructor", 1);
   for (int32_t v : {760, 1160, 340, 740, 960, 540}) d.i32(v);
-  Link(d, u"hands.png", 12);
+  d.link(u"hands.png", 12);
   d.header(u"DS_3D_Obj_Ctrl", 1).u32(2).u32(400);
-  Link(d, u"face.png", 13);
-  Link(d, u"clock.x", 14);
+  d.link(u"face.png", 13);
+  d.link(u"clock.x", 14);
   PlacementSection(d, kRect, kFractions, false, 50, u"Clock");
   size_t left = 1;
   auto c = ReadConstructor<DS_ClockConstructor>(d, &left);

@@ -11,7 +11,7 @@ using namespace test;
 TEST(WavConstructor, ReadsLinkAndSoundSection) {
   Bytes d;
   d.header(u"DS_WAV_Constructor", 1);
-  Link(d, u"C:\\sounds\\rain.wav", 0x01D2A3B4C5D6E7F8);
+  d.link(u"C:\\sounds\\rain.wav", 0x01D2A3B4C5D6E7F8);
   d.header(u"DS_Sound_Ctrl", 1);
   d.u32(30).u32(80).i32(-1).u32(2).u32(9);
   ConstructorSection(d, u"Rain");
@@ -32,7 +32,7 @@ TEST(WavConstructor, ReadsLinkAndSoundSection) {
 TEST(WavConstructor, TruncatedSoundSectionIsAnError) {
   Bytes d;
   d.header(u"DS_WAV_Constructor", 1);
-  Link(d, u"a.wav", 1);
+  d.link(u"a.wav", 1);
   d.header(u"DS_Sound_Ctrl", 1).u32(30).u32(80);
   EXPECT_THROW(ReadConstructor<DS_WAV_Constructor>(d), DocumentError);
 }
