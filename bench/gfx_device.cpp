@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/raw_gl.h"
 #include "gfx/device.h"
 #include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
@@ -153,17 +154,7 @@ in vec4 vc; in vec2 vt; uniform sampler2D tex; out vec4 o;
 void main() { o = texture(tex, vt); })";
 
 GLuint Program(const char* fs) {
-  auto sh = [](GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    return s;
-  };
-  GLuint p = glCreateProgram();
-  glAttachShader(p, sh(GL_VERTEX_SHADER, kVs));
-  glAttachShader(p, sh(GL_FRAGMENT_SHADER, fs));
-  glLinkProgram(p);
-  glUseProgram(p);
+  GLuint p = mirevale::bench::LinkProgram(kVs, fs);
   glUniform2f(glGetUniformLocation(p, "size"), kW, kH);
   return p;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stb/stb_image_write.h>
 
+#include "bench/raw_gl.h"
 #include "document/document.h"
 #include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
@@ -58,7 +59,6 @@ void BM_PictureSlideFrame(benchmark::State& state) {
   RenderHost host(*device);
   std::vector<uint8_t> doc = SlideDocument();
   host.Load(doc, nullptr);
-  host.OnResetDevice();
   double t = 100;
   for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();  // warm the shader cache
   // Arg 1: within the fade-out, so the fade quad draws with a non-zero alpha;
@@ -107,17 +107,7 @@ void BM_RawTexturedQuad(benchmark::State& state) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  auto sh = [](GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    return s;
-  };
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, sh(GL_VERTEX_SHADER, kVs));
-  glAttachShader(prog, sh(GL_FRAGMENT_SHADER, kFs));
-  glLinkProgram(prog);
-  glUseProgram(prog);
+  bench::LinkProgram(kVs, kFs);
   glBindTexture(GL_TEXTURE_2D, tex);
   glViewport(0, 0, kW, kH);
   for (auto _ : state) {

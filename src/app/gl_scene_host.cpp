@@ -61,7 +61,6 @@ void GlSceneHost::Load(std::span<const uint8_t> document) {
   host_->Load(document, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {
     return modules_.Find(name, type, id);
   });
-  host_->OnResetDevice();
 }
 
 void GlSceneHost::SetDocumentPath(const std::string& path) {

@@ -124,7 +124,6 @@ int Render(const std::vector<std::string>& args) {
     std::cerr << kWrongFormat << "\n" << (o.demo ? "demo" : o.input) << ": " << e.what() << "\n";
     return 1;
   }
-  host.OnResetDevice();
 
   // Fixed steps from time 0: the player's 30 ms unless --fps says otherwise.
   const double step = o.fps > 0 ? 1.0 / o.fps : 0.030;
