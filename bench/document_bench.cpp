@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "document/registry.h"
+#include "archive/registry.h"
 
 namespace mirevale {
 namespace {

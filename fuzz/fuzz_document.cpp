@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "document/document.h"
-#include "document/source.h"
+#include "archive/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/pe_reader.h"
+#include "archive/pe_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "document/document.h"
-#include "document/source.h"
+#include "archive/source.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

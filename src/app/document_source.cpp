@@ -1,6 +1,6 @@
 #include "app/document_source.h"
 
-#include "document/source.h"
+#include "archive/source.h"
 
 namespace mirevale::app {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/scene_host.h"
-#include "document/module_resources.h"
+#include "store/module_resources.h"
 
 namespace mirevale {
 class RenderHost;

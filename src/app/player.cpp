@@ -11,7 +11,7 @@
 #include "app/settings_window.h"
 #include "app/strings.h"
 #include "app/tray.h"
-#include "render/desktop_window.h"
+#include "app/desktop_window.h"
 
 namespace mirevale::app {
 

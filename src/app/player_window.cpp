@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
-#include "render/desktop_window.h"
+#include "app/desktop_window.h"
 
 namespace mirevale::app {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "document/document.h"
-#include "document/source.h"
+#include "archive/source.h"
 
 namespace mirevale::cli {
 

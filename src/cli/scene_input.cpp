@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "demo/demo_document.h"
-#include "document/source.h"
+#include "archive/source.h"
 
 namespace mirevale::cli {
 

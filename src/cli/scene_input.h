@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/module_resources.h"
-#include "document/resource_store.h"
+#include "store/module_resources.h"
+#include "store/resource_store.h"
 
 namespace mirevale::cli {
 

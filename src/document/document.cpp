@@ -1,7 +1,7 @@
 #include "document/document.h"
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "archive/binary_reader.h"
+#include "archive/binary_writer.h"
 
 namespace mirevale {
 

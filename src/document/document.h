@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "document/json_archive.h"
-#include "document/res_manager.h"
+#include "archive/json_archive.h"
+#include "params/res_manager.h"
 #include "scene/slide_show.h"
 
 namespace mirevale {

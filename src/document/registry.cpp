@@ -1,4 +1,4 @@
-#include "document/registry.h"
+#include "archive/registry.h"
 
 #include <algorithm>
 #include <vector>

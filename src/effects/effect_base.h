@@ -1,7 +1,7 @@
 // DS_FX_Constructor: the stored base of every screen-space effect.
 #pragma once
 
-#include "document/file_link.h"
+#include "params/file_link.h"
 #include "effects/guid_picture_ref.h"
 #include "gfx/math_types.h"
 #include "params/compound.h"

@@ -2,8 +2,8 @@
 // GUID (masks of the effects, the lake's bump map).
 #pragma once
 
-#include "document/archive.h"
-#include "document/res_manager.h"
+#include "archive/archive.h"
+#include "params/res_manager.h"
 
 namespace mirevale {
 

@@ -1,5 +1,5 @@
 // Registers this folder's stored classes.
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "effects/background_copy.h"
 #include "effects/central.h"
 #include "effects/direction.h"

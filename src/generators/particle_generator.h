@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "document/file_link.h"
+#include "params/file_link.h"
 #include "params/compound.h"
 #include "params/scaled.h"
 #include "scene/constructor.h"

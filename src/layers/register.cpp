@@ -1,5 +1,5 @@
 // Registers this folder's stored classes (DS_2D_Light itself is registered by scene/).
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
 #include "layers/lake.h"

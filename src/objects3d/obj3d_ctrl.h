@@ -2,7 +2,7 @@
 // mesh model on a rectangle of the picture (butterflies, clocks).
 #pragma once
 
-#include "document/file_link.h"
+#include "params/file_link.h"
 #include "scene/view_obj_ctrl.h"
 
 namespace mirevale {

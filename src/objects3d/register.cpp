@@ -1,5 +1,5 @@
 // Registers this folder's stored classes.
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
 #include "objects3d/leaf_array.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "document/ds_string.h"
+#include "archive/ds_string.h"
 #include "gfx/math_types.h"
 
 namespace mirevale {

@@ -6,7 +6,7 @@
 // says which form a field uses.
 #pragma once
 
-#include "document/archive.h"
+#include "archive/archive.h"
 #include "params/compound.h"
 #include "params/scaled.h"
 

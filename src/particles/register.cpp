@@ -1,5 +1,5 @@
 // Registers this folder's stored classes.
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "particles/atmosphere.h"
 #include "particles/explosion.h"
 #include "particles/fish.h"

@@ -1,6 +1,6 @@
 #include "particles/sprite_prop.h"
 
-#include "document/res_manager.h"
+#include "params/res_manager.h"
 #include "params/param_io.h"
 
 namespace mirevale {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "document/file_link.h"
+#include "params/file_link.h"
 #include "params/compound.h"
 #include "params/scaled.h"
 #include "scene/view_obj_ctrl.h"

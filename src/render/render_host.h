@@ -7,7 +7,7 @@
 #include <span>
 
 #include "document/document.h"
-#include "document/resource_store.h"
+#include "store/resource_store.h"
 #include "gfx/device.h"
 
 namespace mirevale {

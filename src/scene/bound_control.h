@@ -1,7 +1,7 @@
 // DS_BoundControl: a stored edge rule that a constructor binds to one side.
 #pragma once
 
-#include "document/item.h"
+#include "archive/item.h"
 #include "params/media_param.h"
 
 namespace mirevale {

@@ -1,8 +1,8 @@
 // DSM_Camera: the slow pan and zoom over a layer's picture.
 #pragma once
 
-#include "document/file_link.h"
-#include "document/item.h"
+#include "params/file_link.h"
+#include "archive/item.h"
 #include "params/scaled.h"
 
 namespace mirevale {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "document/item.h"
+#include "archive/item.h"
 
 namespace mirevale {
 

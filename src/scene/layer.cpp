@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/resource_store.h"
+#include "store/resource_store.h"
 #include "gfx/device.h"
 #include "gfx/math.h"
 #include "scene/random.h"

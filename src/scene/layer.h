@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/file_link.h"
-#include "document/item.h"
+#include "params/file_link.h"
+#include "archive/item.h"
 #include "scene/camera.h"
 #include "scene/screen_quad.h"
 #include "scene/shared_handle.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "document/audio_file.h"
+#include "params/audio_file.h"
 #include "scene/shared_handle.h"
 
 namespace mirevale {

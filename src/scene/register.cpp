@@ -1,5 +1,5 @@
 // Registers the base layer class; the layer variants add theirs in layers/.
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "scene/layer.h"
 
 namespace mirevale {

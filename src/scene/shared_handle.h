@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "document/archive.h"
+#include "archive/archive.h"
 
 namespace mirevale {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "document/item.h"
+#include "archive/item.h"
 #include "params/media_param.h"
 #include "scene/constructor.h"
 #include "scene/layer.h"

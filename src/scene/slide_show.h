@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/audio_file.h"
-#include "document/item.h"
+#include "params/audio_file.h"
+#include "archive/item.h"
 #include "scene/shared_handle.h"
 #include "scene/slide.h"
 #include "scene/slide_timer.h"

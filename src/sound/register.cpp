@@ -1,5 +1,5 @@
 // Registers this folder's stored classes.
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "sound/wav_constructor.h"
 
 namespace mirevale {

@@ -2,7 +2,7 @@
 // a loop or at random intervals while its slide is shown.
 #pragma once
 
-#include "document/file_link.h"
+#include "params/file_link.h"
 #include "params/media_param.h"
 #include "scene/constructor.h"
 

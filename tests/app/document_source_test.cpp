@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "document/archive.h"
+#include "archive/archive.h"
 #include "document/document.h"
-#include "document/source.h"
+#include "archive/source.h"
 
 namespace mirevale::app {
 namespace {

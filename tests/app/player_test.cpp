@@ -24,7 +24,7 @@
 #include "app/player_window.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
-#include "render/desktop_window.h"
+#include "app/desktop_window.h"
 #include "window_support.h"
 #include "x_session.h"
 

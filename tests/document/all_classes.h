@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/document.h"
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "random_fill.h"
 
 namespace mirevale::test {

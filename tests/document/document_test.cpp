@@ -4,8 +4,8 @@
 
 #include "all_classes.h"
 #include "byte_builder.h"
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "archive/binary_reader.h"
+#include "archive/binary_writer.h"
 
 namespace mirevale {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "document/archive.h"
-#include "document/item.h"
-#include "document/registry.h"
+#include "archive/archive.h"
+#include "archive/item.h"
+#include "archive/registry.h"
 
 namespace mirevale::test {
 

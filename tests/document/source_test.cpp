@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/archive.h"
-#include "document/pe_reader.h"
-#include "document/source.h"
+#include "archive/archive.h"
+#include "archive/pe_reader.h"
+#include "archive/source.h"
 
 namespace mirevale {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
-#include "document/binary_reader.h"
-#include "document/file_link.h"
-#include "document/res_manager.h"
+#include "archive/binary_reader.h"
+#include "params/file_link.h"
+#include "params/res_manager.h"
 
 namespace mirevale {
 namespace {

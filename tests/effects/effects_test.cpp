@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "effects/background_copy.h"
 #include "effects/central.h"
 #include "effects/direction.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 #include "document/byte_builder.h"
-#include "document/item.h"
+#include "archive/item.h"
 
 namespace mirevale::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "effects/fx_fixtures.h"
-#include "document/registry.h"
+#include "archive/registry.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
 #include "layers/lake.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "document/json_archive.h"
+#include "archive/json_archive.h"
 #include "generators/doc_bytes.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"

@@ -1,7 +1,7 @@
 // Parameter values, scaled outputs, speed integration and directions.
 #include <gtest/gtest.h>
 
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 #include "params/param_io.h"
 
 namespace mirevale {

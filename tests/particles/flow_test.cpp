@@ -2,7 +2,7 @@
 // controls of older sections, and copies.
 #include <gtest/gtest.h>
 
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 #include "particles/flow.h"
 #include "sections.h"
 

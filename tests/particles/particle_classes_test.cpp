@@ -2,7 +2,7 @@
 // differ from the sprite base, and values derived while loading.
 #include <gtest/gtest.h>
 
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 #include "particles/atmosphere.h"
 #include "particles/explosion.h"
 #include "particles/fish.h"

@@ -2,8 +2,8 @@
 // and the values derived while loading.
 #include <gtest/gtest.h>
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "archive/binary_reader.h"
+#include "archive/binary_writer.h"
 #include "document/document.h"
 #include "particles/atmosphere.h"
 #include "sections.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stb/stb_image_write.h>
 
-#include "document/resource_store.h"
+#include "store/resource_store.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/gl_device.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/module_resources.h"
-#include "document/source.h"
+#include "store/module_resources.h"
+#include "archive/source.h"
 #include "pack/builtin_pack.h"
 
 namespace mirevale {

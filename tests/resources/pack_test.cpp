@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "document/module_resources.h"
-#include "document/source.h"
+#include "store/module_resources.h"
+#include "archive/source.h"
 #include "gfx/picture.h"
 #include "pack/builtin_pack.h"
 

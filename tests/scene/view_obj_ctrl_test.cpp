@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_builder.h"
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 #include "scene/view_info.h"
 #include "scene/view_obj_ctrl.h"
 

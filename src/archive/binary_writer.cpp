@@ -1,8 +1,8 @@
-#include "document/binary_writer.h"
+#include "archive/binary_writer.h"
 
 #include <cstring>
 
-#include "document/item.h"
+#include "archive/item.h"
 
 namespace mirevale {
 

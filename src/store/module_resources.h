@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/pe_reader.h"
+#include "archive/pe_reader.h"
 
 namespace mirevale {
 

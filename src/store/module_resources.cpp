@@ -1,8 +1,8 @@
-#include "document/module_resources.h"
+#include "store/module_resources.h"
 
 #include <system_error>
 
-#include "document/source.h"
+#include "archive/source.h"
 #include "pack/builtin_pack.h"
 
 namespace mirevale {

@@ -1,4 +1,4 @@
-#include "document/ds_string.h"
+#include "archive/ds_string.h"
 
 namespace mirevale {
 

@@ -1,4 +1,4 @@
-#include "document/archive.h"
+#include "archive/archive.h"
 
 namespace mirevale {
 

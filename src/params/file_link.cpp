@@ -1,4 +1,4 @@
-#include "document/file_link.h"
+#include "params/file_link.h"
 
 namespace mirevale {
 

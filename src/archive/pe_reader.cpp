@@ -1,4 +1,4 @@
-#include "document/pe_reader.h"
+#include "archive/pe_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "document/file_link.h"
-#include "document/item.h"
+#include "params/file_link.h"
+#include "archive/item.h"
 
 namespace mirevale {
 

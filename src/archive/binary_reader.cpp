@@ -1,10 +1,10 @@
-#include "document/binary_reader.h"
+#include "archive/binary_reader.h"
 
 #include <bit>
 #include <cstring>
 
-#include "document/item.h"
-#include "document/registry.h"
+#include "archive/item.h"
+#include "archive/registry.h"
 
 namespace mirevale {
 

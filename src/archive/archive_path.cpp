@@ -1,4 +1,4 @@
-#include "document/archive_path.h"
+#include "archive/archive_path.h"
 
 namespace mirevale {
 

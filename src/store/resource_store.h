@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "document/pe_reader.h"
-#include "document/res_manager.h"
+#include "archive/pe_reader.h"
+#include "params/res_manager.h"
 
 namespace mirevale {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <span>
 
-#include "document/archive.h"
-#include "document/item.h"
+#include "archive/archive.h"
+#include "archive/item.h"
 
 namespace mirevale {
 

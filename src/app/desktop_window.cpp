@@ -1,4 +1,4 @@
-#include "render/desktop_window.h"
+#include "app/desktop_window.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ds_string.h"
+#include "archive/ds_string.h"
 
 namespace mirevale {
 

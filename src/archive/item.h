@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/archive.h"
+#include "archive/archive.h"
 
 namespace mirevale {
 

@@ -1,4 +1,4 @@
-#include "document/audio_file.h"
+#include "params/audio_file.h"
 
 #include <fstream>
 

@@ -4,7 +4,7 @@
 
 #include <compare>
 
-#include "document/archive.h"
+#include "archive/archive.h"
 #include "params/media_param.h"
 
 namespace mirevale {

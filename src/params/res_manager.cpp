@@ -1,4 +1,4 @@
-#include "document/res_manager.h"
+#include "params/res_manager.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "document/source.h"
+#include "archive/source.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "document/archive.h"
-#include "document/pe_reader.h"
+#include "archive/archive.h"
+#include "archive/pe_reader.h"
 
 namespace mirevale {
 

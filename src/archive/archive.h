@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/ds_string.h"
-#include "document/function_ref.h"
+#include "archive/ds_string.h"
+#include "archive/function_ref.h"
 
 namespace mirevale {
 

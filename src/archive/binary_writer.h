@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "document/archive.h"
+#include "archive/archive.h"
 
 namespace mirevale {
 

@@ -1,4 +1,4 @@
-#include "document/json_archive.h"
+#include "archive/json_archive.h"
 
 #include <bit>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <limits>
 
-#include "document/item.h"
-#include "document/registry.h"
+#include "archive/item.h"
+#include "archive/registry.h"
 
 namespace mirevale {
 

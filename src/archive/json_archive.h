@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "document/archive.h"
-#include "document/archive_path.h"
+#include "archive/archive.h"
+#include "archive/archive_path.h"
 
 namespace mirevale {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "document/archive.h"
-#include "document/archive_path.h"
+#include "archive/archive.h"
+#include "archive/archive_path.h"
 
 namespace mirevale {
 

@@ -1,8 +1,8 @@
-#include "document/resource_store.h"
+#include "store/resource_store.h"
 
 #include <filesystem>
 
-#include "document/source.h"
+#include "archive/source.h"
 #include "gfx/builtin_effects.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "document/item.h"
+#include "archive/item.h"
 
 namespace mirevale {
 
