@@ -19,6 +19,7 @@ constexpr SettingInfo kInfo[kSettingCount] = {
 
 constexpr char kSection[] = "[Mirevale]";
 constexpr char kShowDialog[] = "Show dialog";
+constexpr char kShowIcons[] = "Show desktop icons";
 
 // The file's bytes, or nothing when it is missing, unreadable or too large to
 // be ours. A file with NUL bytes is not text: treated the same way.
@@ -108,6 +109,13 @@ bool SettingsStore::ShowDialog() const {
 }
 
 void SettingsStore::SetShowDialog(bool show) { WriteValue(kShowDialog, show ? 1 : 0); }
+
+bool SettingsStore::ShowIcons() const {
+  std::optional<int> v = ReadValue(kShowIcons);
+  return !v || *v != 0;
+}
+
+void SettingsStore::SetShowIcons(bool show) { WriteValue(kShowIcons, show ? 1 : 0); }
 
 std::optional<int> SettingsStore::ReadValue(const char* name) const {
   std::optional<QByteArray> bytes = ReadBounded(path_);

@@ -42,6 +42,10 @@ class SettingsStore {
   // "Show dialog": 1 shows the settings window at start; missing counts as 1.
   bool ShowDialog() const;
   void SetShowDialog(bool show);
+  // "Show desktop icons": whether the player draws the desktop icons over the
+  // scene; missing counts as 1.
+  bool ShowIcons() const;
+  void SetShowIcons(bool show);
 
   const QString& path() const { return path_; }
 
