@@ -1,2 +1,2 @@
 add_executable(bench_document ${CMAKE_CURRENT_LIST_DIR}/document_bench.cpp)
-target_link_libraries(bench_document PRIVATE mirevale_scene benchmark::benchmark)
+target_link_libraries(bench_document PRIVATE mirevale_document benchmark::benchmark)

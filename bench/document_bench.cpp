@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "archive/registry.h"
+#include "document/class_table.h"
 
 namespace mirevale {
 namespace {
@@ -34,7 +34,7 @@ std::vector<uint8_t> ObjectHeavy(int count, int& made) {
   auto slide = std::make_shared<DS_SlideContainer>();
   slide->layer = std::make_shared<DS_2D_Light>();
   std::vector<const RegistryEntry*> ctors;
-  for (const RegistryEntry& e : RegisteredClasses())
+  for (const RegistryEntry& e : SceneClasses().Entries())
     if (e.family == Family::Constructor) ctors.push_back(&e);
   for (int i = 0; i < count && !ctors.empty(); ++i) {
     std::shared_ptr<DS_IOF_Item> c = ctors[i % ctors.size()]->create();

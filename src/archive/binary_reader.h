@@ -8,12 +8,15 @@
 
 #include "archive/archive.h"
 #include "archive/archive_path.h"
+#include "archive/registry.h"
 
 namespace mirevale {
 
 class BinaryReader : public Archive {
  public:
-  explicit BinaryReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  // Objects are created through `classes`, or the installed table when null.
+  explicit BinaryReader(std::span<const uint8_t> bytes, const ClassTable* classes = nullptr)
+      : bytes_(bytes), classes_(classes) {}
 
   bool Reading() const override { return true; }
   void U8(const char* name, uint8_t& v) override;
@@ -45,6 +48,7 @@ class BinaryReader : public Archive {
   void Take(const char* name, void* dst, size_t n);
 
   std::span<const uint8_t> bytes_;
+  const ClassTable* classes_;
   size_t pos_ = 0;
   ArchivePath path_;
 };

@@ -12,6 +12,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_path.h"
+#include "archive/registry.h"
 
 namespace mirevale {
 
@@ -54,8 +55,10 @@ class JsonWriter : public Archive {
 
 class JsonReader : public Archive {
  public:
-  // `baseDir` resolves relative "file" paths of buffers.
-  JsonReader(const Json& root, std::filesystem::path baseDir) : baseDir_(std::move(baseDir)) {
+  // `baseDir` resolves relative "file" paths of buffers. Objects are created
+  // through `classes`, or the installed table when null.
+  JsonReader(const Json& root, std::filesystem::path baseDir, const ClassTable* classes = nullptr)
+      : baseDir_(std::move(baseDir)), classes_(classes) {
     stack_.push_back(&root);
   }
 
@@ -86,6 +89,7 @@ class JsonReader : public Archive {
   [[noreturn]] void Fail(const char* field, const std::string& why) const;
 
   std::filesystem::path baseDir_;
+  const ClassTable* classes_;
   std::vector<const Json*> stack_;
   ArchivePath path_;
 };

@@ -2,6 +2,7 @@
 
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
+#include "document/class_table.h"
 
 namespace mirevale {
 
@@ -14,7 +15,7 @@ void Document::Visit(Archive& ar) {
 
 Document ReadDocument(std::span<const uint8_t> bytes) {
   Document doc;
-  BinaryReader reader(bytes);
+  BinaryReader reader(bytes, &SceneClasses());
   doc.Visit(reader);
   doc.trailingBytes = reader.remaining();
   for (const auto& slide : doc.root->slides) {
@@ -39,7 +40,7 @@ Json DocumentToJson(Document& doc, bool withData) {
 Document DocumentFromJson(const Json& json, const std::filesystem::path& baseDir) {
   if (!json.is_object()) throw DocumentError("in JSON: the scene must be an object");
   Document doc;
-  JsonReader reader(json, baseDir);
+  JsonReader reader(json, baseDir, &SceneClasses());
   doc.Visit(reader);
   return doc;
 }

@@ -1,0 +1,12 @@
+// The table of every stored class of a scene: slides, layers and every family.
+#pragma once
+
+#include "archive/registry.h"
+
+namespace mirevale {
+
+const ClassTable& SceneClasses();
+// Makes SceneClasses() the table of readers given none (tests, tools reading pieces).
+void InstallSceneClasses();
+
+}  // namespace mirevale
