@@ -6,7 +6,6 @@
 
 #include "frames.h"
 #include "landscape.h"
-#include "objects3d_art.h"
 
 namespace pack {
 namespace {
@@ -146,6 +145,5 @@ int main(int argc, char** argv) {
             Jpeg(PaintLandscape(Night(), kWidth, kHeight), demoDir + "night.jpg", 3) &&
             Jpeg(PaintLandscape(Sea(), kWidth, kHeight), demoDir + "sea.jpg", 4) &&
             Jpeg(PaintLandscape(Forest(), kWidth, kHeight), demoDir + "forest.jpg", 5);
-  ok = ok && WriteObjects3dArt(packDir, demoDir);
   return ok ? 0 : 1;
 }
