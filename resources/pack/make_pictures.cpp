@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frames.h"
+#include "fxgen_art.h"
 #include "landscape.h"
 
 namespace pack {
@@ -145,5 +146,6 @@ int main(int argc, char** argv) {
             Jpeg(PaintLandscape(Night(), kWidth, kHeight), demoDir + "night.jpg", 3) &&
             Jpeg(PaintLandscape(Sea(), kWidth, kHeight), demoDir + "sea.jpg", 4) &&
             Jpeg(PaintLandscape(Forest(), kWidth, kHeight), demoDir + "forest.jpg", 5);
+  ok = ok && WriteFxgenArt(packDir);
   return ok ? 0 : 1;
 }

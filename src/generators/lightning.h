@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "generators/bolt.h"
 #include "generators/particle_generator.h"
 
 namespace mirevale {
@@ -39,6 +40,38 @@ class DS_LightningGN : public DS_StringGenerator {
   UINTSclaleTo<float> flicker{0.01f, 0.0f, 0};  // flicker amount during the hold
   MediaParamT<unsigned int> glowWidth;          // glow strip and spot width at node width 1
   MediaParamT<int> freeRandom;                  // nonzero: not reseeded for each bolt
+
+  // The cycle starts again; the bolt stays.
+  void Restart() override;
+  // Builds a bolt, draws this cycle's pause and delay; three meshes: core,
+  // glow strip, glow spots.
+  void SetUp(DS_ParticlesObj& obj) override;
+  // Advances the cycle by the frame step (not clamped), makes a new bolt when
+  // the cycle is over, and fills the meshes.
+  void Update(float t, DS_ParticlesObj& obj) override;
+  // Glow through the target onto the layer by `blendMode`, then the core.
+  void Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) override;
+
+  BoltShape Shape() const;
+  FlashPhases Phases() const;
+  // A new main bolt from pointA to pointB (same shape each time unless freeRandom).
+  void BuildNewBolt();
+  // Quads per mesh for the current bolt: core (segments and caps), glow strip, spots.
+  uint32_t CoreQuads() const { return segments_ + 2 * bolts_; }
+  uint32_t GlowQuads() const { return segments_; }
+  uint32_t SpotQuads() const { return 2 * bolts_; }
+  // Writes the three meshes for the current bolt and brightness.
+  void FillMeshes(DS_ParticlesObj& obj);
+
+  Bolt bolt;
+  float cycleTime = 0;  // milliseconds
+  float lastTime = 0;   // seconds
+  uint32_t pause = 0;
+  uint32_t delay = 0;
+
+ private:
+  void DrawPauseAndDelay();
+  uint32_t segments_ = 0, bolts_ = 0;
 };
 
 }  // namespace mirevale

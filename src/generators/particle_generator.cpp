@@ -1,6 +1,10 @@
 #include "generators/particle_generator.h"
 
+#include "generators/particles_obj.h"
+#include "gfx/device.h"
 #include "params/param_io.h"
+#include "scene/scene_context.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -27,6 +31,38 @@ void DS_TexParticleGenerator::Visit(Archive& ar, uint32_t) {
   VisitColor(ar, "colorB", colorB);
   Store(ar, "blendMode", blendMode);
   VisitBase<DS_ParticleGenerator>(ar, this);
+}
+
+std::shared_ptr<DS_ABObj> DS_TexParticleGenerator::CreateObject() const {
+  std::unique_ptr<DS_ABObj_Constructor> copy = Clone();
+  return std::make_shared<DS_ParticlesObj>(
+      std::unique_ptr<DS_TexParticleGenerator>(static_cast<DS_TexParticleGenerator*>(copy.release())));
+}
+
+void DS_TexParticleGenerator::SetUp(DS_ParticlesObj&) {
+  textures.assign(pictures.size(), nullptr);
+  ResourceStore* store = CurrentStore();
+  if (!store) return;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const TextureArray& a = store->Textures(pictures[i]);
+    if (a.textures.empty()) continue;
+    textures[i] = a.textures[0];
+    if (i == 0 && a.width > 0) pictureAspect = float(a.height) / float(a.width);
+  }
+  effect = store->Effect(effectFile);
+}
+
+gfx::Texture* DS_TexParticleGenerator::Target(int width, int height) {
+  gfx::Device* device = SceneDevice();
+  if (!device || width <= 0 || height <= 0) return nullptr;
+  if (!renderTarget || renderTarget->IsLost() || renderTarget->Width() != width || renderTarget->Height() != height) {
+    gfx::TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.usage = gfx::Usage::RenderTarget;
+    renderTarget = device->CreateTexture(desc);
+  }
+  return renderTarget.get();
 }
 
 void DS_StringGenerator::Visit(Archive& ar, uint32_t) {

@@ -4,6 +4,7 @@
 // None of them is created on its own: the concrete generators derive from them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "params/file_link.h"
@@ -12,6 +13,14 @@
 #include "scene/constructor.h"
 
 namespace mirevale {
+
+class DS_2D_Light;
+class DS_ParticlesObj;
+
+namespace gfx {
+class Effect;
+class Texture;
+}  // namespace gfx
 
 class DS_ParticleGenerator : public DS_ABObj_Constructor {
  public:
@@ -43,11 +52,30 @@ class DS_TexParticleGenerator : public DS_ParticleGenerator {
   // picture, so the object must be drawn over a copy of it.
   bool UsesLayerPicture() const { return blendMode.value == 1 || blendMode.value == 2; }
 
+  // A DS_ParticlesObj holding a clone of this generator.
+  std::shared_ptr<DS_ABObj> CreateObject() const override;
+  virtual void Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) = 0;
+  // t: the frame time in seconds.
+  virtual void Update(float t, DS_ParticlesObj& obj) = 0;
+  // Resolves the pictures (first frame of each) and the effect.
+  virtual void SetUp(DS_ParticlesObj& obj);
+
   std::vector<DS_ImageFileLink> pictures;  // picture of mesh i
   DS_HLSLEffectFile effectFile;
   DS_GeneratorColor colorA;
   DS_GeneratorColor colorB;
   MediaParamT<int> blendMode;
+
+  // Run state of the clone a DS_ParticlesObj holds.
+  std::vector<std::shared_ptr<gfx::Texture>> textures;  // first frame of picture i; may be empty
+  float pictureAspect = 1;  // height / width of picture 0
+  std::shared_ptr<gfx::Effect> effect;
+  std::shared_ptr<gfx::Texture> renderTarget;
+
+ protected:
+  // The off-screen target, made again when it was lost or the size changed;
+  // null when the device gives none.
+  gfx::Texture* Target(int width, int height);
 };
 
 class DS_StringGenerator : public DS_TexParticleGenerator {

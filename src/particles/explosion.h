@@ -7,6 +7,27 @@
 
 namespace mirevale {
 
+// One explosion cycle in milliseconds: delay, grow, hold, fade, pause.
+struct ExplosionPhases {
+  float delay = 0, grow = 0, hold = 0, fade = 0, pause = 0;
+  float Total() const { return grow + hold + fade + delay + pause; }
+};
+
+// The sprite at cycle time e: `scale` times half the sprite size is its half
+// width and height (0: not visible); during the delay and the growth the
+// particle's fade is set to `fade` as well.
+struct ExplosionSprite {
+  float scale = 0;
+  bool setsFade = false;
+  float fade = 1;
+};
+ExplosionSprite ExplosionAt(const ExplosionPhases& p, float e);
+
+// The two phase ramps the effect reads: first-phase value t1 and third-phase
+// progress t3.
+float ExplosionFirstPhase(const ExplosionPhases& p, float e);
+float ExplosionThirdPhase(const ExplosionPhases& p, float e);
+
 // Adds only its own (empty) section between the effect base and the
 // positioned systems.
 class DS_BaseFXCtrl : public DS_FXParticleSystemCtrl {
@@ -27,6 +48,11 @@ class DS_StatBaseFXCtrl : public DS_BaseFXCtrl {
 
   // Section: the position, the text box (v > 1), then the DS_BaseFXCtrl section.
   void Visit(Archive& ar, uint32_t version) override;
+
+  // A DS_FXObj holding a clone.
+  std::shared_ptr<DS_ABObj> CreateObject() const override;
+  // The effect; a position never placed becomes the layer's centre.
+  void LoadEffect() override;
 
   MediaParamT<Vec3> fxPosition;  // layer pixels
   // Text box in pixels (static text only); 0 for sections of version 1.
@@ -62,6 +88,25 @@ class DS_ExplosionConstructor : public DS_StatBaseFXCtrl {
   MediaParamT<unsigned int> noiseSeed;
   MediaParamT<int> freeNoise;  // nonzero: offsets are not reproducible
   MediaColor explosionColor{0};
+
+  ExplosionPhases Phases() const;
+  // A new cycle at once, with the noise offsets from their start.
+  void Restart() override;
+  // The base's load, the gradient and noise pictures, and one noise draw.
+  void LoadEffect() override;
+  // The cycle on real milliseconds: position, size and opacity of the sprite.
+  void UpdateParticle(SpriteParticle& p) override;
+  // The effect's parameters for this frame.
+  void PrepareFrame(DS_2D_Light* layer) override;
+  // The next noise offset into noiseCur: reproducible from noiseSeed unless freeNoise.
+  void NoiseDraw();
+
+  std::shared_ptr<gfx::Texture> gradientTexture;  // first frame of `picture`
+  std::shared_ptr<gfx::Texture> noiseTexture;     // first frame of `overlayPicture`
+  Vec2 noisePrev, noiseCur;
+  float noiseSecond = 0;  // whole object-time second of the last noise change
+  uint32_t noiseDraws = 1;
+  float elapsed = 0;  // milliseconds into the cycle
 };
 
 }  // namespace mirevale

@@ -70,6 +70,12 @@ class DS_2D_Light : public DS_IOF_Item {
   // Sets world, view and projection for an object with matrix `object`.
   void SetTransforms(const Matrix& object);
 
+  // [SECTION] Drawing into a texture (layer_targets.cpp)
+  // Draws into `target`, laid out as an off-screen target of its size, until
+  // the matching PopRenderTarget; pushes nest.
+  void PushRenderTarget(gfx::Texture* target);
+  void PopRenderTarget();
+
   // [SECTION] Device events
   virtual void OnLostDevice();
   virtual void OnResetDevice();
@@ -89,6 +95,8 @@ class DS_2D_Light : public DS_IOF_Item {
   gfx::Texture* background_ = nullptr;
   std::shared_ptr<gfx::Texture> frameTextures_[5];
   DS_TargetPool pool_;
+  // Per pushed target: the target and view mode to go back to.
+  std::vector<std::pair<gfx::Texture*, int>> pushedTargets_;
 };
 
 }  // namespace mirevale

@@ -29,6 +29,8 @@ struct EffectProgram {
 };
 constexpr EffectProgram kEffectPrograms[] = {
     {63, "haze"},
+    // Glow and discharge, lightning, explosion, static text.
+    {97, "glow"}, {711, "lightning"}, {712, "explosion"}, {713, "text"},
 };
 
 }  // namespace
