@@ -1,0 +1,54 @@
+#include "layers/texture_copy.h"
+
+#include "gfx/device.h"
+
+namespace mirevale {
+
+std::vector<uint32_t> ResampleTexture(gfx::Device& d, gfx::Texture* source, int width, int height) {
+  std::vector<uint32_t> out;
+  if (!source || width <= 0 || height <= 0) return out;
+  gfx::TextureDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.usage = gfx::Usage::RenderTarget;
+  std::shared_ptr<gfx::Texture> target = d.CreateTexture(desc);
+  if (!target) return out;
+  gfx::Texture* saved = d.GetRenderTarget();
+  const gfx::RenderStates states = d.States();
+  const gfx::SamplerState sampler = d.Sampler(0);
+  const gfx::StageState stage0 = d.Stage(0), stage1 = d.Stage(1);
+  d.SetRenderTarget(target.get());
+  d.States().alphaBlend = false;
+  d.States().cull = gfx::Cull::None;
+  d.States().depthTest = false;
+  d.States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue | gfx::kWriteAlpha;
+  gfx::SamplerState& s = d.Sampler(0);
+  s.minFilter = s.magFilter = gfx::Filter::Linear;
+  s.mipFilter = gfx::Filter::None;
+  s.addressU = s.addressV = gfx::Address::Clamp;
+  gfx::StageState& st = d.Stage(0);
+  st.colorOp = st.alphaOp = gfx::TextureOp::SelectArg1;
+  st.colorArg1 = st.alphaArg1 = gfx::TextureArg::Texture;
+  st.texCoordIndex = 0;
+  st.transformCount = 0;
+  st.texCoordSource = gfx::TexCoordSource::PassThru;
+  d.Stage(1).colorOp = d.Stage(1).alphaOp = gfx::TextureOp::Disable;
+  struct V {
+    float x, y, z, rhw, u, v;
+  };
+  // Pixel edges at -0.5 so texel centres land on pixel centres.
+  const float l = -0.5f, t = -0.5f, r = float(width) - 0.5f, b = float(height) - 0.5f;
+  const V quad[4] = {{l, b, 0, 1, 0, 1}, {l, t, 0, 1, 0, 0}, {r, b, 0, 1, 1, 1}, {r, t, 0, 1, 1, 0}};
+  d.SetTexture(0, source);
+  d.SetFvf(gfx::kFvfXyzRhw | gfx::kFvfTex1);
+  d.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof(V));
+  d.ReadPixels(&out);
+  d.SetRenderTarget(saved);
+  d.States() = states;
+  d.Sampler(0) = sampler;
+  d.Stage(0) = stage0;
+  d.Stage(1) = stage1;
+  return out;
+}
+
+}  // namespace mirevale
