@@ -1,18 +1,24 @@
 #include "sound/wav_constructor.h"
 
-#include <algorithm>
+#include <iostream>
+#include <set>
 
 #include "params/param_io.h"
+#include "scene/random.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
 namespace {
-// percent * perStep - 5000 hundredths of a decibel; percentages above 100 count as 100.
-int32_t Hundredths(unsigned int percent, int32_t perStep) { return int32_t(std::min(percent, 100u)) * perStep - 5000; }
-}  // namespace
 
-int32_t DS_Sound_Ctrl::BufferVolume() const { return Hundredths(volume.value, 50); }
-int32_t DS_Sound_Ctrl::BufferPan() const { return Hundredths(pan.value, 100); }
+// The scene plays on without the sound; the reason is told once per sound.
+void SaySilent(const DS_FileLink3& link, const std::string& why) {
+  static std::set<std::string> told;
+  std::string line = "sound \"" + ToUtf8(link.key.path) + "\" stays silent: " + why;
+  if (told.insert(line).second) std::cerr << "mirevale: " << line << "\n";
+}
+
+}  // namespace
 
 void DS_Sound_Ctrl::Visit(Archive& ar, uint32_t) {
   Store(ar, "volume", volume);
@@ -23,9 +29,77 @@ void DS_Sound_Ctrl::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_ABObj_Constructor>(ar, this);
 }
 
+std::shared_ptr<DS_ABObj> DS_Sound_Ctrl::CreateObject() const {
+  auto obj = std::make_shared<DS_Sound>(std::unique_ptr<DS_Sound_Ctrl>(static_cast<DS_Sound_Ctrl*>(Clone().release())));
+  obj->sound().Load();
+  return obj;
+}
+
 void DS_WAV_Constructor::Visit(Archive& ar, uint32_t) {
   sound.Visit(ar, "sound");
   VisitBase<DS_Sound_Ctrl>(ar, this);
+}
+
+// Unlike a loop that would start here for every slide at scene start, a
+// looping sound starts when its slide is shown (DS_Sound::SetActive), so only
+// the current slide is heard.
+void DS_WAV_Constructor::Load() {
+  buffer_.reset();
+  if (!SceneSound()) return;  // rendering without sound, or no audio device
+  ResourceStore* store = CurrentStore();
+  const DS_ResData* record = store ? store->RawData(sound) : nullptr;
+  LoadBytes(record ? std::span<const uint8_t>(record->data.bytes) : std::span<const uint8_t>());
+}
+
+void DS_WAV_Constructor::LoadBytes(std::span<const uint8_t> bytes) {
+  buffer_.reset();
+  SoundDevice* device = SceneSound();
+  if (!device) return;
+  if (bytes.empty()) {
+    SaySilent(sound, "the document carries no data for it");
+    return;
+  }
+  std::string error;
+  std::optional<WaveData> wave = ReadWave(bytes, &error);
+  if (wave) buffer_ = device->CreateBuffer(*wave, &error);
+  if (!buffer_) {
+    SaySilent(sound, error);
+    return;
+  }
+  buffer_->SetLevels(BufferVolume(), BufferPan());
+}
+
+void DS_WAV_Constructor::Start() {
+  if (Looping() && buffer_) buffer_->Play(true);
+}
+
+void DS_WAV_Constructor::Stop() {
+  if (buffer_) buffer_->Stop();
+}
+
+void DS_WAV_Constructor::PlayOnce() {
+  if (buffer_) buffer_->Play(false);
+}
+
+void DS_WAV_Constructor::Tick(float t) {
+  if (Looping() || t <= nextPlay_) return;
+  PlayOnce();
+  nextPlay_ = t + Rnd(float(minInterval.value), float(maxInterval.value));
+}
+
+DS_Sound::DS_Sound(std::unique_ptr<DS_Sound_Ctrl> clone)
+    : DS_ABObj(std::move(clone)), sound_(static_cast<DS_Sound_Ctrl*>(&constructor())) {}
+
+void DS_Sound::FrameMove(float t) {
+  if (active_) sound_->Tick(t);
+}
+
+void DS_Sound::SetActive(bool on) {
+  if (on)
+    sound_->Start();
+  else
+    sound_->Stop();
+  active_ = on;
 }
 
 }  // namespace mirevale
