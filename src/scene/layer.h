@@ -9,6 +9,7 @@
 #include "params/file_link.h"
 #include "archive/item.h"
 #include "scene/camera.h"
+#include "scene/mesh_blocks.h"
 #include "scene/screen_quad.h"
 #include "scene/shared_handle.h"
 
@@ -17,6 +18,7 @@ namespace mirevale {
 class DS_ABObj;
 
 namespace gfx {
+struct Mesh;
 class Texture;
 }
 
@@ -69,6 +71,15 @@ class DS_2D_Light : public DS_IOF_Item {
   bool IsCameraActive() const { return camera.active.value == 1; }
   // Sets world, view and projection for an object with matrix `object`.
   void SetTransforms(const Matrix& object);
+
+  // [SECTION] Mesh services (layer_mesh_draw.cpp)
+  // A mesh of 32-byte vertices drawn at each node with the node's world,
+  // culling counter-clockwise where the node's flag is set, else clockwise;
+  // `blended`: alpha-blended, with a second pass of the other culling.
+  virtual void DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes,
+                            bool blended);
+  // Alpha-blended, every node drawn twice: counter-clockwise culling, then clockwise.
+  virtual void DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes);
 
   // [SECTION] Drawing into a texture (layer_targets.cpp)
   // Draws into `target`, laid out as an off-screen target of its size, until
