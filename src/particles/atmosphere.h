@@ -16,6 +16,9 @@ class DS_FogConstructor : public DS_ParticleSystemCtrl {
 
   // Section: the two speed limits, then the sprite section.
   void Visit(Archive& ar, uint32_t version) override;
+  // Drifts with its centre kept inside, turning slowly and fading.
+  void SpawnParticle(SpriteParticle& p) override;
+  void UpdateParticle(SpriteParticle& p) override;
 
   float maxSpeedX = 40.0f;
   float maxSpeedY = 40.0f;
@@ -32,6 +35,9 @@ class DS_LightingConstructor : public DS_ParticleSystemCtrl {
 
   // Section: the sprite section only.
   void Visit(Archive& ar, uint32_t version) override;
+  // Dark until a flash lights it somewhere new; it decays and flickers.
+  void SpawnParticle(SpriteParticle& p) override;
+  void UpdateParticle(SpriteParticle& p) override;
 };
 
 class DS_GodRayConstructor : public DS_ParticleSystemCtrl {
@@ -41,6 +47,9 @@ class DS_GodRayConstructor : public DS_ParticleSystemCtrl {
 
   // Section: the slant, then the sprite section.
   void Visit(Archive& ar, uint32_t version) override;
+  // A layer-tall slanted ray that wanders sideways and fades in and out.
+  void SpawnParticle(SpriteParticle& p) override;
+  void UpdateParticle(SpriteParticle& p) override;
 
   MediaParamT<unsigned int> rayAngle{80};  // degrees, 90 upright
 };
@@ -52,6 +61,9 @@ class DS_SparkleConstructor : public DS_ParticleSystemCtrl {
 
   // Section: the sprite section only.
   void Visit(Archive& ar, uint32_t version) override;
+  // Drifts, pulses in size with its fade and reappears when it fades out.
+  void SpawnParticle(SpriteParticle& p) override;
+  void UpdateParticle(SpriteParticle& p) override;
 };
 
 }  // namespace mirevale

@@ -13,9 +13,6 @@ class DS_FlowConstructor : public DS_ParticleSystemCtrl {
   MIREVALE_STORED_CLASS(DS_FlowConstructor, 4)
   MIREVALE_CLONE(DS_FlowConstructor)
 
-  // Edge order of `bounds`, and the side index each bound is given.
-  enum Edge : int32_t { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
-
   DS_FlowConstructor();
   // Copies every stored member; the copy listens to its own angle and computes
   // its vectors from its own values at once.
@@ -24,6 +21,12 @@ class DS_FlowConstructor : public DS_ParticleSystemCtrl {
   // Section: angle, wander, wander rate, speed, orientation (v >= 2), the four
   // edge sections (v >= 4), then the sprite section.
   void Visit(Archive& ar, uint32_t version) override;
+
+  // A random place in the rectangle, direction signs (1, 1), a random wander.
+  void SpawnParticle(SpriteParticle& p) override;
+  // Travel plus wander, the edge controls (top, bottom, left, right: the first
+  // that takes the particle wins), orientation, wander changes, colour.
+  void UpdateParticle(SpriteParticle& p) override;
 
   MediaParamT<unsigned int> flowAngle{0};  // degrees: 0 right, 90 up, 180 left, 270 down
   MediaFloat<unsigned int> wander{3.0f, 0.0f, 0};
@@ -38,7 +41,13 @@ class DS_FlowConstructor : public DS_ParticleSystemCtrl {
   Vec4 side;
   Matrix directionMatrix;
 
+ protected:
+  // Axes for orientations 0 and 1 (2 and 3 are set by the update).
+  void Orient(SpriteParticle& p) const;
+
  private:
+  // One edge control; true when it handles the particle this update.
+  bool EdgeStep(int32_t edge, SpriteParticle& p);
   void OnAngle(unsigned int degrees);
   void BindBounds();
 
@@ -55,6 +64,12 @@ class DS_RainConstructor : public DS_FlowConstructor {
 
   // Section: nothing of its own, then the flow section.
   void Visit(Archive& ar, uint32_t version) override;
+
+  // The flow's spawn, a random fade, and the drop turned a quarter more.
+  void SpawnParticle(SpriteParticle& p) override;
+  // The flow's update on an opaque drop (its own fade kept aside), then the
+  // drop flickers and is placed anew when it fades out.
+  void UpdateParticle(SpriteParticle& p) override;
 
   // Turns the drops' axes a quarter turn more (270 degrees about z).
   Matrix rainMatrix;

@@ -1,6 +1,11 @@
 #include "particles/sprite_prop.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "params/res_manager.h"
+#include "particles/sprite_array.h"
+#include "scene/random.h"
 #include "params/param_io.h"
 
 namespace mirevale {
@@ -69,6 +74,108 @@ void DS_BaseSpriteProp::ImportInlinePictures(DS_DocResManager& store) {
   legacyFrames.clear();
   legacyFrameTimes.clear();
   legacyOverlay = DS_ResData{};
+}
+
+// [SECTION] DS_ParticleSystemCtrl
+
+std::shared_ptr<DS_ABObj> DS_ParticleSystemCtrl::CreateObject() const {
+  std::unique_ptr<DS_ABObj_Constructor> copy = Clone();
+  auto* clone = static_cast<DS_ParticleSystemCtrl*>(copy.release());
+  return std::make_shared<DS_SpriteArrayObj>(std::unique_ptr<DS_ParticleSystemCtrl>(clone));
+}
+
+int32_t DS_ParticleSystemCtrl::NextStripFrame(int32_t index) const {
+  // A stored strip of no frames stays on its first.
+  return stripFrames > 0 ? (index + 1) % stripFrames : 0;
+}
+
+void DS_ParticleSystemCtrl::ParticleDefaults(SpriteParticle& p) const {
+  p.factor = {};
+  p.velocity = {};
+  p.vRange = {0, 1};
+  p.uRange = {0, 1};
+  p.center = {100, 100, 0};
+  p.aspect = pictureAspect;
+  p.axisU = {1, 0, 0};
+  p.axisV = {0, 1, 0};
+  p.scale = Rnd(scaleMin, scaleMax);
+  Sizing(p, spriteSize.value);
+  p.fade = 1;
+  p.timerStamp = p.delayEnd = p.delayClock = 0;
+  p.reentering = 0;
+  p.paused = false;
+  p.activeBound = -1;
+  p.fadeRate = RandomSign() * fadeRate;
+  Colour(p);
+}
+
+void DS_ParticleSystemCtrl::Sizing(SpriteParticle& p, unsigned int size) {
+  float c = p.scale * float(size) * 0.5f;
+  if (p.aspect < 1) {
+    p.halfWidth = c;
+    p.halfHeight = p.aspect * c;
+  } else {
+    p.halfHeight = c;
+    p.halfWidth = c / p.aspect;
+  }
+}
+
+void DS_ParticleSystemCtrl::Colour(SpriteParticle& p) const {
+  // Only the low byte of the product counts: a fade above 1 wraps as it always has.
+  uint32_t a = uint32_t(int64_t(float(transparency.output) * p.fade)) & 0xFF;
+  uint32_t c = color.value;
+  p.vertexColor = a << 24 | (c & 0xFF) << 16 | (c >> 8 & 0xFF) << 8 | (c >> 16 & 0xFF);
+}
+
+void DS_ParticleSystemCtrl::FadeStep(SpriteParticle& p, bool respawn) {
+  p.fade += step * p.fadeRate;
+  if (p.fade < fadeMin) {
+    if (respawn) SpawnParticle(p);
+    p.fade = fadeMin;
+    p.fadeRate = -p.fadeRate;
+  } else if (p.fade > fadeMax) {
+    p.fade = fadeMax;
+    p.fadeRate = -p.fadeRate;
+  }
+}
+
+bool DS_ParticleSystemCtrl::PeriodicTimer(SpriteParticle& p, float now, float period) {
+  if (!(period < now - p.timerStamp)) return false;
+  p.timerStamp = now;
+  return true;
+}
+
+bool DS_ParticleSystemCtrl::Beyond(int32_t edge, const SpriteParticle& p) const {
+  float w = std::fabs(p.halfWidth), h = std::fabs(p.halfHeight);
+  switch (edge) {
+    case kTop: return TopPx() > p.center.y + h;
+    case kBottom: return BottomPx() < p.center.y - h;
+    case kLeft: return LeftPx() > p.center.x + w;
+    case kRight: return RightPx() < p.center.x - w;
+  }
+  return false;
+}
+
+bool DS_ParticleSystemCtrl::Touching(int32_t edge, const SpriteParticle& p) const {
+  switch (edge) {
+    case kTop: return TopPx() > p.center.y - p.halfHeight;
+    case kBottom: return BottomPx() < p.center.y + p.halfHeight;
+    case kLeft: return LeftPx() > p.center.x - p.halfWidth;
+    case kRight: return RightPx() < p.center.x + p.halfWidth;
+  }
+  return false;
+}
+
+Vec3 DS_ParticleSystemCtrl::RandomPoint() const {
+  float x = Rnd(LeftPx(), RightPx());
+  float y = Rnd(TopPx(), BottomPx());
+  return {x, y, 0};
+}
+
+Vec3 DS_ParticleSystemCtrl::RandomPointInset(const SpriteParticle& p) const {
+  float x = Rnd(LeftPx() + p.halfWidth, RightPx() - p.halfWidth);
+  float y = Rnd(TopPx() + p.halfHeight, BottomPx() - p.halfHeight);
+  return {x, y, 0};
 }
 
 }  // namespace mirevale

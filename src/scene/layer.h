@@ -18,7 +18,7 @@ namespace mirevale {
 class DS_ABObj;
 
 namespace gfx {
-struct Mesh;
+class Effect;
 class Texture;
 }
 
@@ -72,14 +72,18 @@ class DS_2D_Light : public DS_IOF_Item {
   // Sets world, view and projection for an object with matrix `object`.
   void SetTransforms(const Matrix& object);
 
-  // [SECTION] Mesh services (layer_mesh_draw.cpp)
-  // A mesh of 32-byte vertices drawn at each node with the node's world,
-  // culling counter-clockwise where the node's flag is set, else clockwise;
-  // `blended`: alpha-blended, with a second pass of the other culling.
-  virtual void DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes,
-                            bool blended);
-  // Alpha-blended, every node drawn twice: counter-clockwise culling, then clockwise.
-  virtual void DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes);
+  // [SECTION] Sprite and mesh services (layer_services.cpp)
+  // One indexed draw of the sprite quads with texture x diffuse; additive only
+  // without an overlay, which is drawn as a second pass over the same quads.
+  virtual void DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
+                           gfx::Texture* overlay, bool additive);
+  // With an effect: one indexed draw of `primitives` triangles per pass, placed
+  // by the mesh's world. Without: alpha-blended, the bound texture's colour and alpha.
+  void DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives);
+  void DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect);
+  // The quad placed by `object` and scaled by the view's picture scale, alpha =
+  // texture x texture factor: 255, or pulsing with the wall clock when `pulse`.
+  void DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse);
 
   // [SECTION] Drawing into a texture (layer_targets.cpp)
   // Draws into `target`, laid out as an off-screen target of its size, until

@@ -1,0 +1,122 @@
+// DS_2D_Light: the drawing services of sprite arrays and textured meshes.
+#include <chrono>
+#include <cmath>
+
+#include "gfx/device.h"
+#include "gfx/effect.h"
+#include "gfx/math.h"
+#include "scene/layer.h"
+#include "scene/scene_context.h"
+#include "scene/view_state.h"
+
+namespace mirevale {
+
+namespace {
+
+void Modulate(gfx::StageState& s) {
+  s.colorOp = gfx::TextureOp::Modulate;
+  s.colorArg1 = gfx::TextureArg::Texture;
+  s.colorArg2 = gfx::TextureArg::Diffuse;
+  s.alphaOp = gfx::TextureOp::Modulate;
+  s.alphaArg1 = gfx::TextureArg::Texture;
+  s.alphaArg2 = gfx::TextureArg::Diffuse;
+}
+
+// One indexed draw of `triangles` per pass of the effect.
+void DrawPasses(gfx::Device& d, const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect& effect, uint32_t triangles) {
+  int passes = effect.Begin();
+  for (int i = 0; i < passes; ++i) {
+    if (!effect.BeginPass(i)) continue;
+    mesh.DrawIndexed(d, triangles);
+    effect.EndPass();
+  }
+  effect.End();
+}
+
+}  // namespace
+
+void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
+                              gfx::Texture* overlay, bool additive) {
+  gfx::Device& d = *SceneDevice();
+  SetTransforms(sprites.world);
+  gfx::RenderStates& rs = d.States();
+  gfx::StageState& s0 = d.Stage(0);
+  const gfx::StageState saved = s0;
+  rs.cull = gfx::Cull::None;
+  rs.alphaBlend = true;
+  Modulate(s0);
+  // The overlay is laid over an alpha-blended first pass.
+  rs.destBlend = additive && !overlay ? gfx::Blend::One : gfx::Blend::InvSrcAlpha;
+  d.SetTexture(0, texture);
+  sprites.DrawIndexed(d);
+  if (overlay) {
+    s0.colorOp = gfx::TextureOp::SelectArg1;
+    d.SetTexture(0, overlay);
+    if (additive) rs.destBlend = gfx::Blend::One;
+    sprites.DrawIndexed(d);
+  }
+  rs.alphaBlend = false;
+  rs.destBlend = gfx::Blend::InvSrcAlpha;
+  s0 = saved;
+}
+
+void DS_2D_Light::DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives) {
+  gfx::Device& d = *SceneDevice();
+  SetTransforms(mesh.world);
+  if (effect) {
+    DrawPasses(d, mesh, *effect, primitives);
+    return;
+  }
+  gfx::RenderStates& rs = d.States();
+  gfx::StageState& s0 = d.Stage(0);
+  const gfx::StageState saved = s0;
+  rs.alphaBlend = true;
+  rs.srcBlend = gfx::Blend::SrcAlpha;
+  rs.destBlend = gfx::Blend::InvSrcAlpha;
+  s0.colorOp = s0.alphaOp = gfx::TextureOp::SelectArg1;
+  s0.colorArg1 = s0.alphaArg1 = gfx::TextureArg::Texture;
+  mesh.DrawIndexed(d, primitives);
+  rs.alphaBlend = false;
+  s0 = saved;
+}
+
+void DS_2D_Light::DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect) {
+  if (!effect) return;
+  gfx::Device& d = *SceneDevice();
+  SetTransforms(mesh.world);
+  DrawPasses(d, mesh, *effect, mesh.triangleCount);
+}
+
+void DS_2D_Light::DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse) {
+  gfx::Device& d = *SceneDevice();
+  const float k = ViewState().scaleX;
+  SetTransforms(Scaling(k, k, 1) * object);
+  uint32_t alpha = 255;
+  if (pulse) {
+    // Wall-clock seconds (mod 1000): the pulse is an editing aid, not scene time.
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::system_clock::now().time_since_epoch()).count();
+    float s = float(ms / 1000 % 1000) + float(ms % 1000) / 1000.0f;
+    float a = std::sin(2.5f * s);
+    alpha = uint32_t(a * a * 207.0f + 48.0f);
+  }
+  gfx::RenderStates& rs = d.States();
+  gfx::StageState& s0 = d.Stage(0);
+  const gfx::StageState saved = s0;
+  const bool depth = rs.depthTest;
+  rs.depthTest = false;
+  rs.alphaBlend = true;
+  rs.textureFactor = alpha << 24 | 0xFFFFFF;
+  s0.colorOp = gfx::TextureOp::SelectArg1;
+  s0.colorArg1 = gfx::TextureArg::Texture;
+  s0.alphaOp = gfx::TextureOp::Modulate;
+  s0.alphaArg1 = gfx::TextureArg::Texture;
+  s0.alphaArg2 = gfx::TextureArg::TFactor;
+  quad.Draw(d);
+  rs.alphaBlend = false;
+  rs.depthTest = depth;
+  rs.textureFactor = 0xFFFFFFFF;
+  s0 = saved;
+}
+
+}  // namespace mirevale
