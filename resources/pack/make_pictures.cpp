@@ -7,6 +7,7 @@
 #include "frames.h"
 #include "fxgen_art.h"
 #include "landscape.h"
+#include "objects3d_art.h"
 
 namespace pack {
 namespace {
@@ -147,5 +148,6 @@ int main(int argc, char** argv) {
             Jpeg(PaintLandscape(Sea(), kWidth, kHeight), demoDir + "sea.jpg", 4) &&
             Jpeg(PaintLandscape(Forest(), kWidth, kHeight), demoDir + "forest.jpg", 5);
   ok = ok && WriteFxgenArt(packDir);
+  ok = ok && WriteObjects3dArt(packDir, demoDir);
   return ok ? 0 : 1;
 }

@@ -19,6 +19,7 @@ class DS_ABObj;
 
 namespace gfx {
 class Effect;
+struct Mesh;
 class Texture;
 }
 
@@ -84,6 +85,15 @@ class DS_2D_Light : public DS_IOF_Item {
   // The quad placed by `object` and scaled by the view's picture scale, alpha =
   // texture x texture factor: 255, or pulsing with the wall clock when `pulse`.
   void DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse);
+
+  // [SECTION] Mesh services (layer_mesh_draw.cpp)
+  // A mesh of 32-byte vertices drawn at each node with the node's world,
+  // culling counter-clockwise where the node's flag is set, else clockwise;
+  // `blended`: alpha-blended, with a second pass of the other culling.
+  virtual void DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes,
+                            bool blended);
+  // Alpha-blended, every node drawn twice: counter-clockwise culling, then clockwise.
+  virtual void DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes);
 
   // [SECTION] Drawing into a texture (layer_targets.cpp)
   // Draws into `target`, laid out as an off-screen target of its size, until
