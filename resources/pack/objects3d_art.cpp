@@ -88,7 +88,7 @@ bool BodyMesh(const std::string& path) {
 // Radius of the wing outline at angle a from the body (0 forward along +z,
 // pi backward): a large forewing and a rounder hindwing.
 float WingRadius(float a) {
-  float fore = 52 * std::pow(std::sin(std::min(a / 1.7f, 1.0f) * kPi), 0.6f);
+  float fore = 52 * std::pow(std::max(0.0f, std::sin(std::min(a / 1.7f, 1.0f) * kPi)), 0.6f);
   float hind = 38 * std::pow(std::max(0.0f, std::sin((a - 1.5f) / (kPi - 1.5f) * kPi)), 0.7f);
   return std::max(std::max(fore, hind), 3.0f);
 }
