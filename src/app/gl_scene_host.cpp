@@ -6,6 +6,7 @@
 
 #include "demo/demo_document.h"
 #include "gfx/gl_device.h"
+#include "render/icon_overlay.h"
 #include "render/render_host.h"
 
 namespace mirevale::app {
@@ -34,6 +35,7 @@ class QtGlContext : public gfx::GlContext {
 GlSceneHost::GlSceneHost() = default;
 
 GlSceneHost::~GlSceneHost() {
+  icons_.reset();
   host_.reset();  // scene objects first, then the device they live on
   device_.reset();
 }
@@ -50,6 +52,7 @@ bool GlSceneHost::CreateDevice(int width, int height) {
   }
   host_ = std::make_unique<RenderHost>(*device_);
   host_->SetPicturePosition(picturePosition_);
+  icons_ = std::make_unique<IconOverlay>(*device_);
   return true;
 }
 
@@ -83,8 +86,15 @@ void GlSceneHost::FrameMove(double time, double) {
 void GlSceneHost::Render() {
   if (!host_) return;
   host_->Render();
+  if (ownIcons_) icons_->Draw(iconFilter_);
   device_->Present();
 }
+
+void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {
+  if (icons_) icons_->Upload(argb, width, height, pitch);
+}
+
+bool GlSceneHost::IconPictureNeeded() const { return icons_ && icons_->NeedsPicture(); }
 
 void GlSceneHost::SetPicturePosition(int mode) {
   picturePosition_ = mode;

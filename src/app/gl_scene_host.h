@@ -8,6 +8,7 @@
 #include "store/module_resources.h"
 
 namespace mirevale {
+class IconOverlay;
 class RenderHost;
 namespace gfx {
 class Device;
@@ -33,6 +34,8 @@ class GlSceneHost : public SceneHost {
   void SetPicturePosition(int mode) override;
   void SetIconFilter(int filter) override { iconFilter_ = filter; }
   void SetOwnIcons(bool on) override { ownIcons_ = on; }
+  void SetIconPicture(const uint32_t* argb, int width, int height, int pitch) override;
+  bool IconPictureNeeded() const override;
   void ApplySound(int volume, bool mute) override {}
 
   int picturePosition() const { return picturePosition_; }
@@ -42,6 +45,7 @@ class GlSceneHost : public SceneHost {
  private:
   std::unique_ptr<gfx::Device> device_;
   std::unique_ptr<RenderHost> host_;
+  std::unique_ptr<IconOverlay> icons_;
   ModuleResources modules_;
   int picturePosition_ = 1;
   int iconFilter_ = 1;

@@ -1,10 +1,13 @@
 #include "app/player.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <iostream>
 
 #include "app/commands.h"
 #include "app/document_source.h"
+#include "app/icon_items.h"
+#include "app/icon_neighbours.h"
 #include "app/icon_view.h"
 #include "app/links.h"
 #include "app/player_window.h"
@@ -45,6 +48,7 @@ int Player::Language() { return settings_.Get(Setting::Language); }
 int Player::Start() {
   // Settings and language.
   showDialog_ = settings_.ShowDialog();
+  ownIcons_ = settings_.ShowIcons();
   // The wallpaper is what the user came for: show it, unless this is a log-in
   // start, where the desktop is already bare.
   if (options_.desktop && !autorun_.IsOn()) render::RequestShowDesktop();
@@ -62,6 +66,14 @@ int Player::Start() {
     std::cerr << "mirevale: cannot set up drawing in the player window\n";
     return 1;
   }
+  QString folder = options_.desktopFolder.isEmpty() ? DesktopFolder() : options_.desktopFolder;
+  icons_ = std::make_unique<DesktopIcons>(window_.get(), folder,
+                                          QFileInfo(options_.settingsPath).absolutePath() + "/desktop-icons.json", px,
+                                          window_->devicePixelRatio(), ownIcons_);
+  if (options_.desktop)
+    for (const QString& other : OtherDesktopWindows(window_->winId()))
+      std::cerr << "mirevale: another program draws desktop icons in a desktop window of its own: "
+                << other.toStdString() << "; Mirevale draws its own over the scene as well (\"Show desktop icons\")\n";
   connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, &Player::RenderOnly);
   connect(window_.get(), &PlayerWindow::Resized, this, [this](int w, int h) { scene_->Resize(w, h); });
   connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
@@ -119,6 +131,7 @@ void Player::FrameStep() {
   if (!window_->MakeCurrent()) return;
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
   if (window_->isExposed()) {
+    RefreshIcons();
     scene_->Render();
     window_->Present();
     ++frames_;
@@ -127,8 +140,18 @@ void Player::FrameStep() {
 
 void Player::RenderOnly() {
   if (finished_ || clock_.RenderingPaused() || !window_->MakeCurrent()) return;
+  RefreshIcons();
   scene_->Render();
   window_->Present();
+}
+
+// Hands the icon picture to the overlay when it was painted again; the
+// context is current.
+void Player::RefreshIcons() {
+  if (!icons_) return;
+  if (const QImage* picture = icons_->Refresh(scene_->IconPictureNeeded()))
+    scene_->SetIconPicture(reinterpret_cast<const uint32_t*>(picture->constBits()), picture->width(),
+                           picture->height(), int(picture->bytesPerLine()));
 }
 
 void Player::RunCommand(int id) {
@@ -179,12 +202,13 @@ void Player::Quit() {
   emit Finished(0);
 }
 
-bool Player::AreIconsShown() const { return iconView_ ? iconView_->IsShown() : ownIcons_; }
+bool Player::AreIconsShown() const { return icons_ ? icons_->IsShown() : ownIcons_; }
 
 void Player::ToggleIcons() {
   bool shown = !AreIconsShown();
-  if (iconView_) iconView_->SetShown(shown);
+  if (icons_) icons_->SetShown(shown);
   ownIcons_ = shown;
+  settings_.SetShowIcons(shown);
   scene_->SetOwnIcons(shown);
   if (settingsWindow_) settingsWindow_->SetChecked(1017, shown);
 }

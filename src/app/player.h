@@ -16,7 +16,7 @@
 
 namespace mirevale::app {
 
-class DesktopIconView;
+class DesktopIcons;
 class PlayerWindow;
 class SettingsWindow;
 class TrayIcon;
@@ -28,6 +28,7 @@ struct PlayerOptions {
   QSize windowSize;       // --size, for the ordinary window
   QString settingsPath = SettingsStore::DefaultPath();
   QString autostartPath = Autorun::DefaultEntryPath();
+  QString desktopFolder;  // the folder whose icons are shown; empty: the user's desktop folder
 };
 
 // The text of the message box (and the first words on stderr) when the
@@ -71,8 +72,8 @@ class Player : public QObject {
   // Frames drawn so far (for diagnostics and tests).
   long framesRendered() const { return frames_; }
 
-  // The overlay that draws the desktop icons, once it exists.
-  void SetIconView(DesktopIconView* view) { iconView_ = view; }
+  // The desktop icons drawn over the scene (after Start).
+  DesktopIcons* icons() const { return icons_.get(); }
 
  signals:
   void Finished(int exitCode);
@@ -81,6 +82,7 @@ class Player : public QObject {
   void Tick();
   void FrameStep();
   void RenderOnly();
+  void RefreshIcons();
   void ApplySound();
   int Language();
 
@@ -96,7 +98,7 @@ class Player : public QObject {
   std::unique_ptr<PlayerWindow> window_;
   SettingsWindow* settingsWindow_ = nullptr;
   TrayIcon* tray_ = nullptr;
-  DesktopIconView* iconView_ = nullptr;
+  std::unique_ptr<DesktopIcons> icons_;
 
   FrameClock clock_;
   FramePacer pacer_;

@@ -41,6 +41,13 @@ class SceneHost {
   virtual void SetIconFilter(int filter) = 0;
   // Whether the player draws the desktop icons over the scene.
   virtual void SetOwnIcons(bool on) = 0;
+  // A new picture of the desktop icons (A8R8G8B8 words, not premultiplied,
+  // rows from the top, `pitch` bytes apart, the window's size in pixels); the
+  // window's GL context is current.
+  virtual void SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {}
+  // True when the overlay holds no icon picture (at first, after a device
+  // reset): the icons are painted and handed over again.
+  virtual bool IconPictureNeeded() const { return false; }
   // Volume 0..100 and mute, for every sound of the scene.
   virtual void ApplySound(int volume, bool mute) = 0;
 };
