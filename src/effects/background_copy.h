@@ -18,6 +18,8 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
   MediaRectangle area;
   MediaParamT<int> wrapY{0};  // adds 1 to the y shift
   MediaParamT<int> wrapX{0};  // adds 1 to the x shift
+
+  void RenderEffect(DS_2D_Light& layer) override;
 };
 
 }  // namespace mirevale

@@ -16,6 +16,9 @@ class DS_CentralBased : public DS_FX_Constructor {
 
   MediaParamT<Vec3> center;  // layer pixels
 
+  // The centre in texture units of the scene size.
+  Vec2 CenterUv() const;
+
  protected:
   // The centre starts in the middle of the scene size known at construction.
   explicit DS_CentralBased(const FxDefaults& d);
@@ -35,6 +38,11 @@ class DS_ExpandFX : public DS_CentralBased {
   UINTSclaleTo<float> outAmount{0.005f, 0.0f, 50};
   UINTSclaleTo<float> inAmount{0.005f, 0.0f, 0};
   MediaParamT<int> mode{0};  // 0 triangle wave, otherwise sine
+
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  float value = 0;  // from -inAmount to outAmount
 };
 
 // Rings travelling outwards or inwards from the centre.
@@ -52,6 +60,8 @@ class DS_RadialWaveFX : public DS_CentralBased {
   UINTSclaleTo<float> frequency{0.0001f, 0.001f, 50};
   UINTSclaleTo<float> backgroundZoom{1.0f, 25.0f, 50};
   MediaParamT<int> outward{0};
+
+  void RenderEffect(DS_2D_Light& layer) override;
 };
 
 // The picture turns about the centre, optionally on an elliptical path.
@@ -67,6 +77,14 @@ class DS_RotationFX : public DS_CentralBased {
   UINTSclaleTo<float> stretch{0.001f, 0.0f, 0};
   MediaParamT<unsigned int> angle{0};  // degrees
   MediaParamT<int> reverse{0};
+
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+  // The upper-left 2 x 2 of the turn about the ellipse, row by row
+  // ("coord_transf"); a stretch of 0 counts as 1.
+  void CoordTransform(float out[4]) const;
+
+  float turn = 0;  // radians
 };
 
 // The picture bends about the centre by an oscillating angle.
@@ -83,6 +101,13 @@ class DS_BendFX : public DS_CentralBased {
   UINTSclaleTo<float> backAngle{0.002f, 0.0f, 0};
   UINTSclaleTo<float> bend{0.02f, 0.0f, 0};
   MediaParamT<int> mode{0};  // 1 adds noise to the angle
+
+  // The centre's base, then the 2 x 2 grid over `quad`.
+  void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  float bendAngle = 0;
 };
 
 }  // namespace mirevale

@@ -1,6 +1,8 @@
 // Effects that act along a direction: move and waterfall.
 #pragma once
 
+#include <vector>
+
 #include "effects/effect_base.h"
 #include "params/media_control.h"
 
@@ -46,6 +48,12 @@ class DS_MoveFX : public DS_DirectionBased {
 
   MediaParamT<int> mode{0};  // 1 noise movement, otherwise sine
   UINTSclaleTo<float> backStrength{0.0002f, 0.0f, 0};
+
+  // The clock, then the displacement along the direction.
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  Vec2 displacement;  // "Direction", in texture units
 };
 
 // Colour waves and a scrolling noise over the effect's own grid.
@@ -67,6 +75,20 @@ class DS_WaterfallFX : public DS_DirectionBased {
   DS_ImageFileLink noiseMap;
   MediaColor baseColor{0};
   MediaParamT<int> hidden{0};
+
+  // Layer entries (sized once, here), the noise picture, the effect, the
+  // 2 x 2 grid over `quad`.
+  void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
+  // The clock, then every layer's shift and weight and the noise scroll.
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  struct WaveLayer {
+    float shiftX = 0, shiftY = 0, translucency = 0;
+  };
+  std::vector<WaveLayer> layers;
+  std::shared_ptr<gfx::Texture> noiseTexture;
+  Vec2 noiseShift;
 };
 
 }  // namespace mirevale

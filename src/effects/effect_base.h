@@ -1,6 +1,12 @@
-// DS_FX_Constructor: the stored base of every screen-space effect.
+// DS_FX_Constructor: the base of every screen-space effect. The document's
+// constructor is only cloned; the clone, held by a DS_BrushObj, loads the
+// effect, runs the effect clock and draws over the layer.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
+#include "effects/effect_grid.h"
 #include "params/file_link.h"
 #include "effects/guid_picture_ref.h"
 #include "gfx/math_types.h"
@@ -10,12 +16,22 @@
 
 namespace mirevale {
 
+class DS_2D_Light;
+
+namespace gfx {
+class Effect;
+class Texture;
+}  // namespace gfx
+
 // What an effect class changes of the base defaults.
 struct FxDefaults {
   uint32_t effectId = 0;  // raw-data resource of "common_res.dll"; 0: no default effect
   float speedScale = 1.0f;
   unsigned int speedValue = 0;
   unsigned int scaleValue = 50;
+  // Our program for this class, used whenever the effect the document names
+  // is not one of ours.
+  std::string_view program;
 };
 
 class DS_FX_Constructor : public DS_ABObj_Constructor {
@@ -34,11 +50,51 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   MediaParamTB<int> reserved{0};
   DS_GuidPictureRef maskRef;
 
+  // [SECTION] Run time (the clone's)
+  // A DS_BrushObj holding a clone whose device objects are made.
+  std::shared_ptr<DS_ABObj> CreateObject() const override;
+  // Drops the mask: no texture and a fresh reference that names none.
+  virtual void ClearMask();
+  // The effect from the store (replacing any earlier one), then the mask.
+  virtual void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask);
+  virtual void Hook() {}
+  // Fills the grid from `quad`, with texture coordinates in scene units.
+  virtual void RebuildGrid();
+  std::shared_ptr<gfx::Texture>& MaskTexture() { return maskTexture; }
+  // Advances the effect clock; subclasses then compute their animated values.
+  virtual void FrameMove(float t);
+  // Sets the effect's parameters and draws over the layer.
+  virtual void RenderEffect(DS_2D_Light& layer) = 0;
+  void SetMaskTexture(std::shared_ptr<gfx::Texture> texture);
+
+  // The effect time: the clock's accumulated value.
+  float Time() const { return speed.total; }
+  std::string_view DefaultProgram() const { return program_; }
+
+  std::shared_ptr<gfx::Effect> effect;
+  std::shared_ptr<gfx::Texture> maskTexture;
+  EffectGrid grid;
+
  protected:
   explicit DS_FX_Constructor(const FxDefaults& d);
   DS_FX_Constructor(const DS_FX_Constructor&) = default;
   DS_FX_Constructor& operator=(const DS_FX_Constructor&) = default;
+
+  // The draw most effects share: technique "Main" or "MainFX", "Scale",
+  // the mask and "Background", then the picture quad once per pass.
+  void DrawCommon(DS_2D_Light& layer);
+  // "Mask" and "MaskOn" (0 without a mask picture: the effect applies
+  // everywhere), and "Background".
+  void BindMaskAndBackground(DS_2D_Light& layer);
+  // Makes a columns x rows grid and fills it (RebuildGrid).
+  void BuildGrid(int columns, int rows);
+
+ private:
+  std::string_view program_;
 };
+
+// The picture's width over its height; 1 when there is no picture.
+float PictureAspect(const DS_2D_Light& layer);
 
 // The unit vector (1, 0) turned about z by `degrees` taken as unsigned
 // (row vector times the rotation): (cos, sin), in single precision.

@@ -1,10 +1,15 @@
 #include "effects/fire.h"
 
+#include "gfx/effect.h"
+#include "gfx/math.h"
 #include "params/param_io.h"
+#include "scene/layer.h"
+#include "scene/view_state.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
-DS_FireFX::DS_FireFX() : DS_FX_Constructor({.effectId = 92, .speedScale = 0.02f, .speedValue = 50}) {}
+DS_FireFX::DS_FireFX() : DS_FX_Constructor({.effectId = 92, .speedScale = 0.02f, .speedValue = 50, .program = "fire"}) {}
 
 void DS_FireFX::Visit(Archive& ar, uint32_t v) {
   if (v >= 2) {
@@ -20,6 +25,64 @@ void DS_FireFX::Visit(Archive& ar, uint32_t v) {
     StoreNotify(ar, "patternLength", patternLength);
   }
   VisitBase<DS_FX_Constructor>(ar, this);
+}
+
+namespace {
+
+std::shared_ptr<gfx::Texture> FirstTexture(ResourceStore* store, const DS_ImageFileLink& link) {
+  if (!store) return nullptr;
+  const TextureArray& a = store->Textures(link);
+  return a.textures.empty() ? nullptr : a.textures[0];
+}
+
+}  // namespace
+
+void DS_FireFX::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
+  DS_FX_Constructor::CreateDeviceObjects(std::move(mask));
+  patternTexture = FirstTexture(CurrentStore(), patternPicture);
+  noiseTexture = FirstTexture(CurrentStore(), noisePicture);
+  BuildGrid(8, 8);
+}
+
+void DS_FireFX::RebuildGrid() {
+  const float k = patternLength.output != 0 ? patternLength.output : 1.0f;
+  const float uv[4][2] = {{0, 0}, {0, 1}, {1 / k, 0}, {1 / k, 1}};
+  PictureVertex c[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec3& p = quad.corners[i].value;
+    c[i] = {p.x, p.y, p.z, uv[i][0], uv[i][1]};
+  }
+  grid.Fill(c);
+}
+
+void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
+  if (!effect) return;
+  const DS_ViewState& vs = ViewState();
+  const bool offscreen = vs.mode == kOffscreen;
+  effect->SetMatrix("WorldViewProj", vs.WorldFor(Identity()) * vs.view * vs.projection);
+  effect->SetMatrix("ViewProj", offscreen ? vs.position * vs.base * vs.view * vs.projection
+                                          : vs.base * vs.view * vs.projection);
+  effect->SetTexture("Noise", noiseTexture.get());
+  effect->SetTexture("Pattern", patternTexture.get());
+  const float t = Time();
+  const float c11[2] = {0, 1.3f * t}, c12[2] = {0, 2.1f * t}, c13[2] = {0, 2.3f * t};
+  effect->SetFloatArray("c11", c11);
+  effect->SetFloatArray("c12", c12);
+  effect->SetFloatArray("c13", c13);
+  const float k1[3] = {lowColor.Red(), lowColor.Green(), lowColor.Blue()};
+  const float k2[3] = {highColor.Red() - k1[0], highColor.Green() - k1[1], highColor.Blue() - k1[2]};
+  effect->SetFloatArray("ColorK1", k1);
+  effect->SetFloatArray("ColorK2", k2);
+  const float bg[2] = {offscreen ? 1.0f : vs.scaleX, offscreen ? 1.0f : vs.scaleY};
+  effect->SetFloatArray("bg_scale_factor", bg);
+  BindMaskAndBackground(layer);
+  // The mask is a picture of the layer; the grid's positions are in its pixels.
+  const float maskSize[2] = {float(layer.PictureWidth()), float(layer.PictureHeight())};
+  effect->SetFloatArray("MaskSize", maskSize);
+  effect->SetFloat("Brightness", brightness.output);
+  effect->SetFloat("Density", density.output);
+  effect->SetTechnique("Main");  // whatever backgroundCopy says
+  layer.DrawIndexedWithEffect(grid.Ref(), effect.get());
 }
 
 }  // namespace mirevale

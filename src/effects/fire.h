@@ -28,6 +28,14 @@ class DS_FireFX : public DS_FX_Constructor {
   UINTSclaleTo<float> density{0.01f, -1.0f, 100};
   UINTSclaleTo<float> brightness{0.02f, 0.0f, 15};
   UINTSclaleTo<float> patternLength{0.01f, 0.0f, 100};  // the grid's u runs to 1 / value
+
+  // The effect and mask, both pictures, the 8 x 8 grid.
+  void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
+  // Texture v runs along each row, u from the first row (0) to the last (1 / k).
+  void RebuildGrid() override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  std::shared_ptr<gfx::Texture> patternTexture, noiseTexture;
 };
 
 }  // namespace mirevale

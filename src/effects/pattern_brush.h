@@ -2,6 +2,8 @@
 // scaled, turned, mirrored and shifted.
 #pragma once
 
+#include <vector>
+
 #include "effects/effect_base.h"
 
 namespace mirevale {
@@ -22,6 +24,20 @@ class DS_PatternBrush : public DS_FX_Constructor {
   UINTSclaleTo<float> zoom{0.01f, 0.0f, 100};
   UINTSclaleTo<float> offsetX{-0.01f, 0.0f, 0};
   UINTSclaleTo<float> offsetY{0.01f, 0.0f, 0};
+
+  // The effect and mask, then the picture's frames; the frame index restarts.
+  void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
+  // The clock, then the next frame once the current one has been shown long enough.
+  void FrameMove(float t) override;
+  // Nothing without a picture.
+  void RenderEffect(DS_2D_Light& layer) override;
+
+  std::vector<std::shared_ptr<gfx::Texture>> frames;
+  std::vector<float> frameTimes;  // seconds per frame; empty for a still picture
+  uint32_t pictureWidth = 0, pictureHeight = 0;
+  size_t frame = 0;
+  float lastChange = 0;  // effect time of the last frame change
+  float tileScaleX = 1, tileScaleY = 1;
 };
 
 // The same effect under a second class name; its document form wraps the

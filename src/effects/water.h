@@ -32,7 +32,15 @@ class DS_WaterFX : public DS_FX_Constructor {
   MediaColor color{0x00FFFFFFu};
   DS_ImageFileLink bumpMap{u"common_res.dll", 89};
 
+  // The bump map, then the effect and mask.
+  void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
+  // The clock, then the bump rotation.
+  void FrameMove(float t) override;
+  void RenderEffect(DS_2D_Light& layer) override;
+
   Vec2 flow;  // (cos, sin) of the angle
+  std::shared_ptr<gfx::Texture> bumpTexture;
+  float bumpTrans[4] = {0, 0, 0, 0};  // "BampTrans": the bump map's turn, scaled
 
  private:
   void UpdateFlow();
@@ -57,6 +65,8 @@ class DS_WavesFX : public DS_FX_Constructor {
   MediaParamT<unsigned int> angle{0};  // degrees
   MediaParamT<int> alongDirection{0};
 
+  void RenderEffect(DS_2D_Light& layer) override;
+
   Vec2 direction;   // travel direction, turned by 360 - angle
   Vec2 directionN;  // displacement direction: across, or along when alongDirection is set
 
@@ -79,6 +89,8 @@ class DS_UnderwaterFX : public DS_FX_Constructor {
 
   UINTSclaleTo<float> amplitude{0.000125f, 0.0f, 50};
   UINTSclaleTo<float> frequency{0.002f, 0.001f, 50};
+
+  void RenderEffect(DS_2D_Light& layer) override;
 };
 
 // A brightness multiplier that pulses, blinks or flickers.
@@ -93,6 +105,17 @@ class DS_LightFX : public DS_FX_Constructor {
 
   UINTSclaleTo<float> intensity{0.01f, 0.0f, 40};
   MediaParamT<int> mode{0};  // 0 pulse, 1 blink, 2 or more flicker
+
+  void RenderEffect(DS_2D_Light& layer) override;
+  // The brightness factor sent as "multiplier" at the current effect time.
+  float Multiplier() const;
 };
+
+// The values the water effect derives from its plane value: e (clamped away
+// from 0, where k would divide by zero), k = 2 / e - 1, h = (sqrt(k) + k) / (k - 1).
+struct WaterPlane {
+  float e, k, h;
+};
+WaterPlane ComputeWaterPlane(float planeValue);
 
 }  // namespace mirevale

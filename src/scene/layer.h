@@ -19,9 +19,21 @@ class DS_ABObj;
 
 namespace gfx {
 class Effect;
+class IndexBuffer;
 struct Mesh;
 class Texture;
-}
+class VertexBuffer;
+}  // namespace gfx
+
+// An indexed triangle list in device buffers, as the effect draws take it.
+struct IndexedMeshRef {
+  gfx::VertexBuffer* vertices = nullptr;
+  gfx::IndexBuffer* indices = nullptr;
+  uint32_t fvf = 0;
+  int stride = 0;
+  int vertexCount = 0;
+  int triangleCount = 0;
+};
 
 // The two off-screen targets effects read the picture drawn so far from.
 struct DS_TargetPool {
@@ -72,6 +84,10 @@ class DS_2D_Light : public DS_IOF_Item {
   bool IsCameraActive() const { return camera.active.value == 1; }
   // Sets world, view and projection for an object with matrix `object`.
   void SetTransforms(const Matrix& object);
+  // The quad drawn once per pass of the effect (layer_effect_draw.cpp).
+  void DrawQuadWithEffect(const DS_ScreenQuad& quad, gfx::Effect* effect);
+  // An indexed mesh drawn once per pass of the effect, placed by `object`.
+  void DrawIndexedWithEffect(const IndexedMeshRef& mesh, gfx::Effect* effect, const Matrix& object = {});
 
   // [SECTION] Sprite and mesh services (layer_services.cpp)
   // One indexed draw of the sprite quads with texture x diffuse; additive only

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -63,6 +65,13 @@ class ResourceStore {
   const gfx::Mesh* MeshFor(const DS_ResData& record);
   // Our effect program for a link's key; null when no program answers it.
   std::shared_ptr<gfx::Effect> Effect(const DS_FileLink3& link);
+  // As above, but a link no program of ours answers (compiled bytes of a
+  // document, an unknown id, no link at all) gets `defaultProgram`, the class's
+  // own; that is logged once per link.
+  std::shared_ptr<gfx::Effect> Effect(const DS_FileLink3& link, std::string_view defaultProgram);
+  // The instance of one of our programs by name, shared by all its users; null
+  // when there is no such program or it does not build.
+  std::shared_ptr<gfx::Effect> Program(std::string_view name);
   // A new font for a GUID entry (the one kept before under it is released).
   std::shared_ptr<gfx::Font> Font(const Guid& entry, const FontMediaParam& font);
   // A 512 x 512 render target for a GUID, holding its GUID picture.
@@ -98,7 +107,8 @@ class ResourceStore {
   std::map<ds_string, Picture> fileCache_;
   std::map<DS_ResKey, std::shared_ptr<gfx::Mesh>> meshes_;
   std::map<uint32_t, std::shared_ptr<gfx::Mesh>> meshesById_;
-  std::map<DS_ResKey, std::shared_ptr<gfx::Effect>> effects_;
+  std::map<std::string, std::shared_ptr<gfx::Effect>, std::less<>> programs_;
+  std::set<DS_ResKey> fallbackLogged_;
   std::map<Guid, std::shared_ptr<gfx::Font>> fonts_;
   std::map<Guid, std::shared_ptr<gfx::Texture>> surfaces_;
 };

@@ -1,0 +1,67 @@
+# Fire over the effect's own grid, placed by "WorldViewProj". Texture u runs from the base of
+# the fire (the grid's first row) towards its tip, v across it. Three lookups of "Noise",
+# scrolled up the flame by "c11", "c12", "c13" at different sizes, bend the lookup of the
+# flame shape ("Pattern": bright and wide at the base, fading towards the tip) and break it
+# into tongues. "Density" (-1 to 1) thickens or thins the flame, "Brightness" lifts its
+# glow; the heat runs from "ColorK1" to "ColorK1" + "ColorK2" and the result is added to
+# what lies beneath, where "Mask" allows.
+# Parameters: Noise, Pattern, Mask; WorldViewProj, ViewProj (4 x 4), c11, c12, c13 (2 each),
+# ColorK1, ColorK2 (3 each), bg_scale_factor (2), Brightness, Density, MaskOn.
+
+sampler Noise linear wrap
+sampler Pattern linear clamp
+sampler Mask linear clamp
+
+technique Main
+  pass
+    blend srcalpha one
+    cull none
+    depth off
+    vertex place
+    fragment fire
+
+glsl place
+uniform mat4 WorldViewProj;
+void main() {
+  gl_Position = WorldViewProj * vec4(a_position.xyz, 1.0);
+  v_diffuse = vec4(1.0);
+  v_specular = vec3(0.0);
+  v_texcoord0 = vec4(a_tex0, 0.0, 1.0);
+  // The mask is a picture of the layer: its coordinates are the grid's position in it.
+  v_texcoord1 = vec4(a_position.xy, 0.0, 1.0);
+}
+end
+
+glsl fire
+uniform sampler2D Noise;
+uniform sampler2D Pattern;
+uniform sampler2D Mask;
+uniform vec2 c11;
+uniform vec2 c12;
+uniform vec2 c13;
+uniform vec3 ColorK1;
+uniform vec3 ColorK2;
+uniform float Brightness;
+uniform float Density;
+uniform float MaskOn;
+uniform vec2 MaskSize;
+void main() {
+  float along = v_texcoord0.x;   // base 0 to tip
+  float across = v_texcoord0.y;  // 0 to 1
+  vec2 q = vec2(across, along);
+  float n1 = texture(Noise, q * vec2(1.0, 0.8) - c11).r;
+  float n2 = texture(Noise, q * vec2(2.0, 1.6) - c12).r;
+  float n3 = texture(Noise, q * vec2(3.5, 2.8) - c13).r;
+  float n = n1 * 0.5 + n2 * 0.3 + n3 * 0.2;
+  // Tongues lean further the higher they are.
+  float bendAcross = (n - 0.5) * 0.35 * along;
+  float shape = texture(Pattern, vec2(across + bendAcross, along)).r;
+  float heat = shape * (0.55 + 0.9 * n) + Density * 0.5 - (1.0 - n) * along * 0.6;
+  heat = clamp(heat, 0.0, 1.0);
+  vec3 color = ColorK1 + ColorK2 * heat * heat;
+  float glow = clamp(heat * (0.7 + Brightness), 0.0, 1.0);
+  float m = 1.0;
+  if (MaskOn > 0.5 && MaskSize.x > 0.0) m = texture(Mask, v_texcoord1.xy / MaskSize).r;
+  o_color = vec4(color, glow * m);
+}
+end
