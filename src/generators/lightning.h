@@ -51,6 +51,7 @@ class DS_LightningGN : public DS_StringGenerator {
   void Update(float t, DS_ParticlesObj& obj) override;
   // Glow through the target onto the layer by `blendMode`, then the core.
   void Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) override;
+  std::string_view DefaultProgram() const override { return "lightning"; }
 
   BoltShape Shape() const;
   FlashPhases Phases() const;

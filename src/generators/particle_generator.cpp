@@ -49,7 +49,7 @@ void DS_TexParticleGenerator::SetUp(DS_ParticlesObj&) {
     textures[i] = a.textures[0];
     if (i == 0 && a.width > 0) pictureAspect = float(a.height) / float(a.width);
   }
-  effect = store->Effect(effectFile);
+  effect = store->Effect(effectFile, DefaultProgram());
 }
 
 gfx::Texture* DS_TexParticleGenerator::Target(int width, int height) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "params/file_link.h"
@@ -59,6 +60,8 @@ class DS_TexParticleGenerator : public DS_ParticleGenerator {
   virtual void Update(float t, DS_ParticlesObj& obj) = 0;
   // Resolves the pictures (first frame of each) and the effect.
   virtual void SetUp(DS_ParticlesObj& obj);
+  // Our program for effects we have none of.
+  virtual std::string_view DefaultProgram() const = 0;
 
   std::vector<DS_ImageFileLink> pictures;  // picture of mesh i
   DS_HLSLEffectFile effectFile;

@@ -62,7 +62,7 @@ void DS_DischargeFXConstructor::Visit(Archive& ar, uint32_t) {
 
 void DS_FXParticleSystemCtrl::LoadEffect() {
   ResourceStore* store = CurrentStore();
-  effect = store ? store->Effect(effectFile) : nullptr;
+  effect = store ? store->Effect(effectFile, DefaultProgram()) : nullptr;
 }
 
 std::shared_ptr<DS_ABObj> DS_GlowEffectCtrl::CreateObject() const {

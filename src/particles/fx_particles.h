@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gfx/math_types.h"
@@ -42,8 +43,10 @@ class DS_FXParticleSystemCtrl : public DS_ParticleSystemCtrl {
   // Section: the effect link, then the sprite section.
   void Visit(Archive& ar, uint32_t version) override;
 
-  // Loads `effect` from `effectFile`, shared through the store.
+  // Loads `effect` from `effectFile`, shared through the store; an effect we
+  // have no program for falls back to the class's own program.
   virtual void LoadEffect();
+  virtual std::string_view DefaultProgram() const { return {}; }
   // Once a frame: the glow family before its particles move (layer null), the
   // positioned family before it is drawn.
   virtual void PrepareFrame(DS_2D_Light* layer) {}
@@ -70,6 +73,7 @@ class DS_GlowEffectCtrl : public DS_FXParticleSystemCtrl {
   std::shared_ptr<DS_ABObj> CreateObject() const override;
   // The effect, the glow shape (first frame of the overlay picture) and the sprite.
   void LoadEffect() override;
+  std::string_view DefaultProgram() const override { return "glow"; }
 
   std::shared_ptr<gfx::Texture> glowTexture;
   std::shared_ptr<gfx::Texture> spriteTexture;

@@ -1,0 +1,242 @@
+// One frame of a 1920x1080 slide with a lightning (6 generations, branches) in
+// its hold phase and a 500-segment discharge glow, through the render host;
+// against raw OpenGL drawing the passes those objects need: the picture, the
+// lightning's two target clears, its strips and two full-screen composites,
+// the glow's 512 x 512 target with 500 quads, its composite and the 500
+// sprites on top, with the quads uploaded every frame as ours are.
+// "ratio" = host / raw.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
+#include "bench/raw_gl.h"
+#include "document/document.h"
+#include "generators/lightning.h"
+#include "gfx/gl_context.h"
+#include "gfx/gl_device.h"
+#include "particles/fx_particles.h"
+#include "render/render_host.h"
+
+namespace mirevale {
+namespace {
+
+constexpr int kW = 1920, kH = 1080, kGlowQuads = 500;
+
+std::vector<uint8_t> Png(int w, int h, uint32_t seed) {
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t(x + seed), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = 255;
+    }
+  std::vector<uint8_t> png;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }, &png, w, h, 4, rgba.data(), w * 4);
+  return png;
+}
+
+void AddPicture(Document& doc, const char16_t* name, int64_t stamp, int w, int h) {
+  DS_DocResManager::Records pic;
+  pic.key = {name, stamp};
+  pic.records.resize(1);
+  pic.records[0].data.name = name;
+  pic.records[0].data.bytes = Png(w, h, uint32_t(stamp));
+  doc.store.pictureSources.push_back(std::move(pic));
+}
+
+std::vector<uint8_t> StormDocument() {
+  Document doc;
+  auto slide = std::make_shared<DS_SlideContainer>();
+  slide->displayTime.value = 1000;
+  slide->layer = std::make_shared<DS_2D_Light>();
+  slide->layer->picture.key = {u"picture.png", 1};
+
+  auto l = std::make_shared<DS_LightningGN>();
+  l->pointA.value = {700, 0, 0};
+  l->pointB.value = {1100, 900, 0};
+  l->coreWidth.value = 7;
+  l->glowWidth.value = 70;
+  l->generations.value = 6;
+  l->jitter.Set(60);
+  l->boltSeed.value = 1234;
+  l->branchLength.Set(55);
+  l->branchAngle.Set(35);
+  l->taper.Set(70);
+  l->branchesLevel1.value = 5;
+  l->branchesLevel2.value = 3;
+  l->branchesLevel3.value = 2;
+  l->growTime.value = 100;
+  l->holdTime.value = 1000000;  // held for the whole run
+  l->fadeTime.value = 100;
+  l->flicker.Set(40);
+  l->blendMode.value = 1;
+  for (int64_t s : {2, 3, 4}) l->pictures.emplace_back(DS_ImageFileLink(u"strip.png", s));
+  l->effectFile.Assign(DS_HLSLEffectFile(u"common_res.dll", 711));
+  slide->constructors.push_back(l);
+
+  auto d = std::make_shared<DS_DischargeFXConstructor>();
+  d->pointA.value = {200, 800, 0};
+  d->pointB.value = {1700, 300, 0};
+  d->count.Set(kGlowQuads);
+  d->picture.key = {u"strip.png", 2};
+  d->overlayPicture.key = {u"strip.png", 3};
+  slide->constructors.push_back(d);
+
+  doc.root->slides.push_back(slide);
+  AddPicture(doc, u"picture.png", 1, kW, kH);
+  for (int64_t s : {2, 3, 4}) AddPicture(doc, u"strip.png", s, 64, 64);
+  return WriteDocument(doc);
+}
+
+void BM_StormSlideFrame(benchmark::State& state) {
+  std::string error;
+  auto device = gfx::CreateHeadlessDevice(kW, kH, &error, gfx::Format::X8R8G8B8);
+  if (!device) return state.SkipWithError(error.c_str());
+  RenderHost host(*device);
+  std::vector<uint8_t> doc = StormDocument();
+  host.Load(doc, nullptr);
+  double t = 1;
+  for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();  // warm the shader cache
+  for (auto _ : state) {
+    device->MakeCurrent();
+    host.FrameMove(t += 0.03);
+    host.Render();
+    glFinish();
+  }
+}
+BENCHMARK(BM_StormSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 p;
+layout(location = 1) in vec2 uv;
+out vec2 t;
+void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); })";
+const char* kFs = R"(#version 330 core
+in vec2 t; uniform sampler2D tex; out vec4 o;
+void main() { o = texture(tex, t); })";
+
+struct RawQuads {
+  GLuint vao = 0, vb = 0, ib = 0;
+  std::vector<float> vertices;  // x, y, u, v
+  int quads = 0;
+
+  void Make(int n) {
+    quads = n;
+    vertices.assign(size_t(n) * 16, 0);
+    for (int i = 0; i < n; ++i) {
+      float x = -1 + 2.0f * i / n, y = float(i % 7) * 0.1f - 0.3f, s = 0.05f;
+      const float q[16] = {x, y + s, 0, 1, x, y, 0, 0, x + s, y + s, 1, 1, x + s, y, 1, 0};
+      std::copy(q, q + 16, vertices.begin() + 16 * i);
+    }
+    std::vector<GLuint> idx;
+    for (int i = 0; i < n; ++i)
+      for (GLuint k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(GLuint(4 * i) + k);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vb);
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &ib);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+  }
+  void Upload() {
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data());
+  }
+  void Draw() const {
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+  }
+};
+
+GLuint Texture(int w, int h, const void* texels) {
+  GLuint tex;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return tex;
+}
+
+GLuint Target(GLuint tex) {
+  GLuint fbo;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  return fbo;
+}
+
+void BM_RawStormPasses(benchmark::State& state) {
+  std::string error;
+  auto ctx = gfx::CreateEglHeadlessContext(&error);
+  if (!ctx) return state.SkipWithError(error.c_str());
+  std::vector<uint8_t> rgba(size_t(kW) * kH * 4, 128);
+  GLuint picture = Texture(kW, kH, rgba.data()), strip = Texture(64, 64, rgba.data());
+  GLuint frameTex = Texture(kW, kH, nullptr), boltTex = Texture(kW, kH, nullptr), glowTex = Texture(512, 512, nullptr);
+  GLuint frame = Target(frameTex), bolt = Target(boltTex), glow = Target(glowTex);
+  RawQuads full, bolts, sprites;
+  full.Make(1);
+  full.vertices = {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0};
+  full.Upload();
+  // About as many strip quads as the bolt has segments, caps and spots.
+  bolts.Make(600);
+  sprites.Make(kGlowQuads);
+  bench::LinkProgram(kVs, kFs);
+  glEnable(GL_BLEND);
+  auto to = [](GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+  };
+  for (auto _ : state) {
+    to(frame, kW, kH);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    full.Draw();
+    // Lightning: glow strips into the target, laid over; the core likewise.
+    bolts.Upload();
+    for (int pass = 0; pass < 2; ++pass) {
+      to(bolt, kW, kH);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glBlendFunc(GL_ONE, GL_ONE);
+      glBindTexture(GL_TEXTURE_2D, strip);
+      bolts.Draw();
+      to(frame, kW, kH);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glBindTexture(GL_TEXTURE_2D, boltTex);
+      full.Draw();
+    }
+    // Glow: shapes into the 512 x 512 target, laid over, sprites on top.
+    sprites.Upload();
+    to(glow, 512, 512);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, strip);
+    sprites.Draw();
+    to(frame, kW, kH);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    glBindTexture(GL_TEXTURE_2D, glowTex);
+    full.Draw();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, strip);
+    sprites.Draw();
+    glFinish();
+  }
+}
+BENCHMARK(BM_RawStormPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace mirevale
+
+BENCHMARK_MAIN();
