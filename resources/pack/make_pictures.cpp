@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "effects_art.h"
 #include "frames.h"
 #include "fxgen_art.h"
 #include "landscape.h"
@@ -146,7 +147,12 @@ int main(int argc, char** argv) {
             Jpeg(PaintLandscape(Dawn(), kWidth, kHeight), demoDir + "dawn.jpg", 2) &&
             Jpeg(PaintLandscape(Night(), kWidth, kHeight), demoDir + "night.jpg", 3) &&
             Jpeg(PaintLandscape(Sea(), kWidth, kHeight), demoDir + "sea.jpg", 4) &&
-            Jpeg(PaintLandscape(Forest(), kWidth, kHeight), demoDir + "forest.jpg", 5);
+            Jpeg(PaintLandscape(Forest(), kWidth, kHeight), demoDir + "forest.jpg", 5) &&
+            Png(PaintWaterBump(256), packDir + "water_bump.png") && Png(PaintFireNoise(128), packDir + "fire_noise.png") &&
+            Png(PaintFirePattern(64, 128), packDir + "fire_pattern.png") &&
+            Png(PaintWaterMask(480, 270, 0.56f), demoDir + "sea_mask.png") &&
+            Png(PaintWaterMask(480, 270, 0.7f), demoDir + "lake_mask.png") &&
+            Png(PaintRaysMask(480, 270, 0.3f, 0.6f), demoDir + "dawn_rays.png");
   ok = ok && WriteFxgenArt(packDir);
   ok = ok && WriteObjects3dArt(packDir, demoDir);
   return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "store/resource_store.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "archive/source.h"
@@ -31,6 +32,9 @@ constexpr EffectProgram kEffectPrograms[] = {
     {63, "haze"},
     // Glow and discharge, lightning, explosion, static text.
     {97, "glow"}, {711, "lightning"}, {712, "explosion"}, {713, "text"},
+    // Screen-space effects.
+    {75, "background_copy"}, {76, "light"}, {77, "waves"}, {78, "pattern"}, {88, "underwater"}, {90, "water"},
+    {91, "move"}, {92, "fire"}, {102, "expand"}, {103, "radial_wave"},
 };
 
 }  // namespace
@@ -197,17 +201,30 @@ const gfx::Mesh* ResourceStore::MeshFor(const DS_ResData& r) {
   return mesh.get();
 }
 
+std::shared_ptr<gfx::Effect> ResourceStore::Program(std::string_view name) {
+  if (name.empty()) return nullptr;
+  auto it = programs_.find(name);
+  if (it != programs_.end()) return it->second;
+  std::string error;
+  auto effect = device_.CreateEffect(gfx::BuiltinEffectSource(name), &error);
+  if (!effect) std::fprintf(stderr, "mirevale: effect program \"%.*s\": %s\n", int(name.size()), name.data(), error.c_str());
+  return programs_.emplace(std::string(name), effect).first->second;  // a failed program stays failed
+}
+
 std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link) {
-  auto [it, added] = effects_.try_emplace(link.key);
-  if (!added) return it->second;
   // Effect code is ours: the key's resource id picks the program, whatever
   // bytes a document carries for it.
-  std::string_view name = link.key.IsModule() ? EffectProgramFor(uint32_t(link.key.stamp)) : std::string_view();
-  if (!name.empty()) {
-    std::string error;
-    it->second = device_.CreateEffect(gfx::BuiltinEffectSource(name), &error);
+  return Program(link.key.IsModule() ? EffectProgramFor(uint32_t(link.key.stamp)) : std::string_view());
+}
+
+std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link, std::string_view defaultProgram) {
+  if (auto ours = Effect(link); ours || defaultProgram.empty()) return ours;
+  if (fallbackLogged_.insert(link.key).second) {
+    std::string what = link.key.path.empty() ? std::string("no effect") : "effect \"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
+    std::fprintf(stderr, "mirevale: %s is not one of ours; drawing with the program \"%.*s\"\n", what.c_str(),
+                 int(defaultProgram.size()), defaultProgram.data());
   }
-  return it->second;
+  return Program(defaultProgram);
 }
 
 std::shared_ptr<gfx::Font> ResourceStore::Font(const Guid& entry, const FontMediaParam& font) {
@@ -263,13 +280,13 @@ std::shared_ptr<gfx::Texture> ResourceStore::Surface(const Guid& guid) {
 }
 
 void ResourceStore::OnLostDevice() {
-  for (auto& [key, effect] : effects_)
+  for (auto& [name, effect] : programs_)
     if (effect) effect->OnLostDevice();
   for (auto& [guid, surface] : surfaces_) surface.reset();
 }
 
 void ResourceStore::OnResetDevice() {
-  for (auto& [key, effect] : effects_)
+  for (auto& [name, effect] : programs_)
     if (effect) effect->OnResetDevice();
   for (auto& [guid, surface] : surfaces_) FillSurface(guid, surface);
 }
