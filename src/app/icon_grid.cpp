@@ -1,6 +1,5 @@
 #include "app/icon_grid.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -56,25 +55,6 @@ QPoint IconGrid::NearestFree(QPoint target, const QSet<QPoint>& taken) const {
       if (!best || d < bestDistance) best = QPoint(c, r), bestDistance = d;
     }
   return best ? *best : FirstFree(taken);
-}
-
-std::vector<QPoint> PlaceItems(const IconGrid& grid, const QStringList& names, const QHash<QString, QPoint>& kept) {
-  std::vector<QPoint> cells(names.size());
-  std::vector<bool> placed(names.size(), false);
-  QSet<QPoint> taken;
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    auto k = kept.constFind(names[i]);
-    if (k == kept.cend() || !grid.Visible(*k) || taken.contains(*k)) continue;
-    cells[i] = *k;
-    placed[i] = true;
-    taken.insert(*k);
-  }
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    if (placed[i]) continue;
-    cells[i] = grid.FirstFree(taken);
-    taken.insert(cells[i]);
-  }
-  return cells;
 }
 
 }  // namespace mirevale::app

@@ -2,14 +2,11 @@
 // left, filled column by column, and where each item goes.
 #pragma once
 
-#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
 #include <QSize>
-#include <QString>
 #include <optional>
-#include <vector>
 
 namespace mirevale::app {
 
@@ -52,9 +49,5 @@ class IconGrid {
   int cellW_, cellH_, margin_, icon_;
   int columns_, rows_;
 };
-
-// Cells for items named `names` (in display order): a kept cell that is
-// visible and not yet taken stays; every other item takes the first free cell.
-std::vector<QPoint> PlaceItems(const IconGrid& grid, const QStringList& names, const QHash<QString, QPoint>& kept);
 
 }  // namespace mirevale::app

@@ -70,7 +70,7 @@ void PaintIcon(QPainter& p, const IconGrid& grid, QRect cell, const QImage& icon
     p.drawRoundedRect(QRectF(picture.adjusted(-4, -4, 4, 4)).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     p.drawRoundedRect(QRectF(text).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
   }
-  p.drawImage(picture.topLeft(), icon);
+  p.drawImage(picture, icon);  // icons are decoded at the device pixel size
 
   p.setFont(font);
   QFontMetrics fm(font);

@@ -71,6 +71,8 @@ class IconWindowTest : public ::testing::Test {
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
     ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 3; }, 5000));
+    // Past the slide's fade-in: the corner away from every icon shows the scene.
+    if (!scene.isEmpty()) WaitFor([&] { return Near(Screen().pixelColor(1200, 700), kGreen); }, 5000);
     Frames(3);
   }
   // Lets `n` more frames reach the screen.
