@@ -2,12 +2,13 @@
 
 #include <random>
 
+#include "scene/scene_context.h"
+
 namespace mirevale {
 
 Guid NewGuid() {
-  // A fixed seed: GUIDs stay unique within a run, and building the same scene
-  // twice gives the same bytes.
-  static std::mt19937_64 gen{0x4D697265766Cull};
+  // The scene context's fixed-seed sequence: building the same scene twice gives the same bytes.
+  std::mt19937_64& gen = CurrentScene().guids;
   Guid g;
   for (size_t i = 0; i < g.size(); i += 8) {
     uint64_t r = gen();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/log.h"
 #include "gfx/math_types.h"
 #include "gfx/types.h"
 
@@ -16,7 +17,13 @@ namespace mirevale::gfx {
 
 class Effect;
 
-class Texture {
+// In debug builds, an index outside 0..count-1 stops the program saying which
+// index of which call was wrong; release builds pass it on unchanged.
+int CheckedIndex(const char* what, int index, int count);
+
+// Resources are made by a device and held by shared_ptr; a device or effect
+// binding holds its own share, so a bound resource outlives its other owners.
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   virtual ~Texture() = default;
   const TextureDesc& Desc() const { return desc_; }
@@ -39,7 +46,7 @@ class Texture {
   TextureDesc desc_;
 };
 
-class VertexBuffer {
+class VertexBuffer : public std::enable_shared_from_this<VertexBuffer> {
  public:
   virtual ~VertexBuffer() = default;
   virtual size_t Size() const = 0;
@@ -49,7 +56,7 @@ class VertexBuffer {
   virtual void Unlock() = 0;
 };
 
-class IndexBuffer {
+class IndexBuffer : public std::enable_shared_from_this<IndexBuffer> {
  public:
   virtual ~IndexBuffer() = default;
   virtual size_t Size() const = 0;
@@ -89,8 +96,9 @@ class Device {
 
   // [SECTION] State: edit freely; applied at the next draw or clear.
   RenderStates& States() { return states_; }
-  SamplerState& Sampler(int unit) { return samplers_[unit]; }
-  StageState& Stage(int stage) { return stages_[stage]; }
+  SamplerState& Sampler(int unit) { return samplers_[CheckedIndex("Sampler: unit", unit, kMaxSamplers)]; }
+  StageState& Stage(int stage) { return stages_[CheckedIndex("Stage: stage", stage, kMaxStages)]; }
+  // The device keeps the texture alive until the unit is set again or the device resets.
   virtual void SetTexture(int unit, Texture* texture) = 0;
   virtual void SetTransform(TransformKind kind, const Matrix& m) = 0;
   virtual const Matrix& GetTransform(TransformKind kind) const = 0;
@@ -100,6 +108,7 @@ class Device {
 
   // [SECTION] Targets
   // Null: the back buffer. A render-target texture is drawn into without a depth buffer.
+  // Like every binding, the device keeps the target alive while it is set.
   virtual void SetRenderTarget(Texture* target) = 0;
   virtual Texture* GetRenderTarget() const = 0;
   virtual int BackBufferWidth() const = 0;
@@ -131,13 +140,18 @@ class Device {
   void AddListener(DeviceListener* l) { listeners_.push_back(l); }
   void RemoveListener(DeviceListener* l);
   virtual DeviceStats Stats() const = 0;
+  // Where the device and the resource store on it report problems.
+  Log& GetLog() { return log_; }
 
  protected:
   Device();
+  // Direct3D's defaults for render, sampler and stage states (also after a reset).
+  void RestoreDefaultStates();
   RenderStates states_;
   SamplerState samplers_[kMaxSamplers];
   StageState stages_[kMaxStages];
   std::vector<DeviceListener*> listeners_;
+  Log log_;
 };
 
 // Vertex count of `primitiveCount` triangles.

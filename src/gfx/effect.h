@@ -19,7 +19,7 @@ class Effect {
   virtual bool SetFloatArray(std::string_view name, std::span<const float> values) = 0;
   virtual bool SetVector(std::string_view name, const Vec4& value) = 0;
   virtual bool SetMatrix(std::string_view name, const Matrix& value) = 0;
-  // The texture must stay alive while it is set (as with Device::SetTexture).
+  // The effect keeps the texture alive while it is set (as Device::SetTexture does).
   virtual bool SetTexture(std::string_view name, Texture* texture) = 0;
   // Saves the device's render states and returns the current technique's pass count.
   virtual int Begin() = 0;

@@ -49,31 +49,6 @@ void ToFloat4(uint32_t argb, float out[4]) {
 
 }  // namespace
 
-int FvfStride(uint32_t fvf) {
-  int s = (fvf & kFvfXyzRhw) ? 16 : (fvf & kFvfXyz) ? 12 : 0;
-  if (fvf & kFvfNormal) s += 12;
-  if (fvf & kFvfDiffuse) s += 4;
-  if (fvf & kFvfSpecular) s += 4;
-  s += 8 * int((fvf & kFvfTexCountMask) >> 8);
-  return s;
-}
-
-int VertexCount(Primitive type, int primitiveCount) {
-  if (primitiveCount <= 0) return 0;
-  return type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
-}
-
-Device::Device() {
-  // Direct3D's defaults: stage 0 modulates texture and diffuse colour, stage i reads set i.
-  stages_[0].colorOp = TextureOp::Modulate;
-  stages_[0].alphaOp = TextureOp::SelectArg1;
-  for (int i = 0; i < kMaxStages; ++i) stages_[i].texCoordIndex = uint8_t(i);
-}
-
-void Device::RemoveListener(DeviceListener* l) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
-}
-
 // [SECTION] Device
 
 class GlDevice final : public Device {
@@ -152,8 +127,15 @@ class GlDevice final : public Device {
 
   // [SECTION] State
 
+  // A binding's share of a resource (null for one not made by a device).
+  template <class T>
+  static std::shared_ptr<T> Keep(T* resource) {
+    return resource ? resource->weak_from_this().lock() : nullptr;
+  }
+
   void SetTexture(int unit, Texture* t) override {
-    if (unit >= 0 && unit < kMaxSamplers) textures_[unit] = t;
+    CheckedIndex("SetTexture: texture unit", unit, kMaxSamplers);
+    if (unit >= 0 && unit < kMaxSamplers) textures_[unit] = Keep(t);
   }
   void SetTransform(TransformKind k, const Matrix& m) override {
     transforms_[int(k)] = m;
@@ -243,17 +225,17 @@ class GlDevice final : public Device {
   // [SECTION] Targets
 
   void SetRenderTarget(Texture* t) override {
-    auto* gt = static_cast<GlTexture*>(t);
+    std::shared_ptr<GlTexture> gt = std::static_pointer_cast<GlTexture>(Keep(t));
     GLuint fbo = backFbo_;
     if (gt) {
       fbo = gt->Framebuffer();
       if (!fbo) return;  // not a render target, or lost
     }
-    target_ = gt;
+    target_ = std::move(gt);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, TargetWidth(), TargetHeight());
   }
-  Texture* GetRenderTarget() const override { return target_; }
+  Texture* GetRenderTarget() const override { return target_.get(); }
   int BackBufferWidth() const override { return width_; }
   int BackBufferHeight() const override { return height_; }
   int TargetWidth() const { return target_ ? target_->Width() : width_; }
@@ -299,6 +281,7 @@ class GlDevice final : public Device {
       boundProgram_ = p ? p->name : 0;
       ++stats_.programsBuilt;
       // A failure here is a bug in the generator; keep a null entry so it is not retried.
+      if (!p) log_.Problem("fixed-function program " + std::to_string(FfKeyHash{}(key)) + " does not link: " + error);
       it = ffPrograms_.emplace(key, std::move(p)).first;
     }
     lastKey_ = key;
@@ -360,11 +343,11 @@ class GlDevice final : public Device {
 
   void SetFvf(uint32_t fvf) override { fvf_ = fvf; }
   void SetStreamSource(VertexBuffer* vb, size_t offset, int stride) override {
-    stream_ = static_cast<GlVertexBuffer*>(vb);
+    stream_ = std::static_pointer_cast<GlVertexBuffer>(Keep(vb));
     streamOffset_ = offset;
     stride_ = stride;
   }
-  void SetIndices(IndexBuffer* ib) override { indices_ = static_cast<GlIndexBuffer*>(ib); }
+  void SetIndices(IndexBuffer* ib) override { indices_ = std::static_pointer_cast<GlIndexBuffer>(Keep(ib)); }
 
   bool BindVertexInput(GLuint vb, size_t offset, int stride) {
     if (!vb) return false;
@@ -401,7 +384,7 @@ class GlDevice final : public Device {
       p = activePass_->ProgramFor(fvf_ & kFvfXyzRhw);
     } else {
       for (int i = 0; i < kMaxStages; ++i) {
-        BindUnit(i, textures_[i]);
+        BindUnit(i, textures_[i].get());
         ApplySampler(i, samplers_[i], false);
       }
       p = FixedFunctionProgram();
@@ -472,9 +455,8 @@ class GlDevice final : public Device {
     glBlitFramebuffer(0, 0, width_, height_, 0, context_->SurfaceHeight(),
                       context_->SurfaceWidth(), 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     context_->SwapBuffers();
-    GlTexture* t = target_;
-    target_ = nullptr;
-    SetRenderTarget(t);
+    std::shared_ptr<GlTexture> t = std::move(target_);
+    SetRenderTarget(t.get());
   }
 
   bool IsLost() override {
@@ -490,14 +472,9 @@ class GlDevice final : public Device {
     upBuffer_.reset();
     if (!context_->MakeCurrent()) return false;
     // A reset returns every state to its default, as Direct3D's does.
-    states_ = RenderStates{};
-    for (SamplerState& s : samplers_) s = SamplerState{};
-    for (int i = 0; i < kMaxStages; ++i) stages_[i] = StageState{};
-    stages_[0].colorOp = TextureOp::Modulate;
-    stages_[0].alphaOp = TextureOp::SelectArg1;
-    for (int i = 0; i < kMaxStages; ++i) stages_[i].texCoordIndex = uint8_t(i);
+    RestoreDefaultStates();
     for (Matrix& m : transforms_) m = Matrix{};
-    for (Texture*& t : textures_) t = nullptr;
+    for (auto& t : textures_) t.reset();
     stream_ = nullptr;
     indices_ = nullptr;
     RestoreAllState();
@@ -557,18 +534,20 @@ class GlDevice final : public Device {
   GLuint backFbo_ = 0, backColor_ = 0, backDepth_ = 0, vao_ = 0, blackTex_ = 0;
   GLuint samplerNames_[kMaxSamplers] = {};
   std::unique_ptr<GlVertexBuffer> upBuffer_;
-  GlTexture* target_ = nullptr;
+  std::shared_ptr<GlTexture> target_;
 
   Matrix transforms_[int(TransformKind::kCount)];
   DirectionalLight light_;
   bool lightOn_ = false;
   Material material_;
-  Texture* textures_[kMaxSamplers] = {};
+  // Bindings own what they bind, as Direct3D's do: releasing a bound resource
+  // elsewhere never leaves the device drawing from freed memory.
+  std::shared_ptr<Texture> textures_[kMaxSamplers];
   uint32_t fvf_ = 0;
-  GlVertexBuffer* stream_ = nullptr;
+  std::shared_ptr<GlVertexBuffer> stream_;
   size_t streamOffset_ = 0;
   int stride_ = 0;
-  GlIndexBuffer* indices_ = nullptr;
+  std::shared_ptr<GlIndexBuffer> indices_;
 
   RenderStates appliedRs_;
   SamplerState appliedSampler_[kMaxSamplers];

@@ -37,7 +37,7 @@ struct Param {
   GLenum type = 0;  // GL uniform type
   int count = 1;    // array length
   std::vector<float> values;
-  Texture* texture = nullptr;
+  std::shared_ptr<Texture> texture;  // kept alive while set, like a device binding
 };
 
 struct ProgramParam {
@@ -138,7 +138,7 @@ class GlEffect final : public Effect, public GlPassBinding {
   bool SetTexture(std::string_view name, Texture* t) override {
     auto it = params_.find(name);
     if (it == params_.end() || it->second.type != GL_SAMPLER_2D) return false;
-    it->second.texture = t;
+    it->second.texture = t ? t->weak_from_this().lock() : nullptr;
     return true;
   }
 
@@ -198,7 +198,7 @@ class GlEffect final : public Effect, public GlPassBinding {
       if (passes_[pass_ + i].program.get() == program) pp = &passes_[pass_ + i];
     if (!pp) return;
     for (const ProgramParam& q : pp->params)
-      if (q.unit >= 0) BindEffectTexture(device_, q.unit, paramList_[q.param]->texture, q.sampler);
+      if (q.unit >= 0) BindEffectTexture(device_, q.unit, paramList_[q.param]->texture.get(), q.sampler);
     if (program->effectSerial == serial_) return;
     program->effectSerial = serial_;
     for (const ProgramParam& q : pp->params) {

@@ -26,17 +26,6 @@ int LevelSize(int size, int level) { return std::max(1, size >> level); }
 
 }  // namespace
 
-int BytesPerTexel(Format f) {
-  switch (f) {
-    case Format::A8R8G8B8:
-    case Format::X8R8G8B8:
-    case Format::V16U16: return 4;
-    case Format::V8U8: return 2;
-    case Format::A8: return 1;
-  }
-  return 4;
-}
-
 // [SECTION] Textures
 
 GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)

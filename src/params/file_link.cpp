@@ -3,7 +3,8 @@
 namespace mirevale {
 
 namespace {
-int64_t g_linkCounter = 0;
+int64_t g_ownCounter = 0;
+int64_t* g_linkCounter = &g_ownCounter;  // the installed scene context's
 }
 
 ds_string LowerExtension(std::u16string_view path) {
@@ -20,7 +21,7 @@ bool DS_ResKey::IsModule() const { return LowerExtension(path) == u".dll"; }
 DS_FileLink3 DS_FileLink3::FromResData(const DS_ResData& r) {
   DS_FileLink3 link;
   if (r.id != 0) link.key = {r.module, int64_t(r.id)};  // zero-extended
-  else link.key = {r.data.name, g_linkCounter++};
+  else link.key = {r.data.name, (*g_linkCounter)++};
   return link;
 }
 
@@ -31,6 +32,8 @@ void DS_FileLink3::Visit(Archive& ar, const char* name) {
   ar.EndGroup();
 }
 
-void ResetLinkCounter() { g_linkCounter = 0; }
+void ResetLinkCounter() { *g_linkCounter = 0; }
+
+void UseLinkCounter(int64_t* counter) { g_linkCounter = counter ? counter : &g_ownCounter; }
 
 }  // namespace mirevale

@@ -74,5 +74,7 @@ class DS_HLSLEffectFile : public DS_FileLink3 {
 
 // Restarts the running number of links built from data-only records (tests).
 void ResetLinkCounter();
+// The counter those numbers come from (the scene context's); null: a process default.
+void UseLinkCounter(int64_t* counter);
 
 }  // namespace mirevale

@@ -1,11 +1,8 @@
 #include "render/render_host.h"
 
-#include "scene/scene_context.h"
-
 namespace mirevale {
 
-RenderHost::RenderHost(gfx::Device& device) : device_(device) {
-  SetSceneDevice(&device_);
+RenderHost::RenderHost(gfx::Device& device) : device_(device), context_(&device) {
   device_.States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
   device_.AddListener(this);
 }
@@ -13,32 +10,35 @@ RenderHost::RenderHost(gfx::Device& device) : device_(device) {
 RenderHost::~RenderHost() {
   Destroy();
   device_.RemoveListener(this);
-  if (SceneDevice() == &device_) SetSceneDevice(nullptr);
 }
 
 void RenderHost::Load(std::span<const uint8_t> document, ModuleLookup modules) {
   Destroy();
+  ScopedSceneContext scope(context_);
   auto doc = std::make_unique<Document>(ReadDocument(document));
   store_ = std::make_unique<ResourceStore>(device_, std::move(modules));
   store_->Load(doc->store);
-  SetCurrentStore(store_.get());
+  context_.SetStore(store_.get());
   doc_ = std::move(doc);
   doc_->root->Start();
   doc_->root->SetPicturePosition(pictureMode_);
 }
 
 void RenderHost::Destroy() {
+  ScopedSceneContext scope(context_);
   doc_.reset();
-  if (CurrentStore() == store_.get()) SetCurrentStore(nullptr);
+  context_.SetStore(nullptr);
   store_.reset();
 }
 
 void RenderHost::FrameMove(double time) {
+  ScopedSceneContext scope(context_);
   if (doc_) doc_->root->FrameMove(float(time));
 }
 
 bool RenderHost::Render() {
   if (!doc_) return false;
+  ScopedSceneContext scope(context_);
   // The layer clears the back buffer to the same black when it draws straight
   // into it: one full-screen clear is enough.
   if (!doc_->root->ClearsBackBuffer()) device_.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
@@ -48,16 +48,21 @@ bool RenderHost::Render() {
 
 void RenderHost::SetPicturePosition(int mode) {
   pictureMode_ = mode;
+  ScopedSceneContext scope(context_);
   if (doc_) doc_->root->SetPicturePosition(mode);
 }
 
 void RenderHost::OnLostDevice() {
+  ScopedSceneContext scope(context_);
   if (store_) store_->OnLostDevice();
   if (doc_) doc_->root->OnLostDevice();
 }
 
 void RenderHost::OnResetDevice() {
+  ScopedSceneContext scope(context_);
   device_.States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
+  // Every reset restores the store, also on slides whose layer does not ask
+  // for it (the base layer asks again: restoring twice is harmless and rare).
   if (store_) store_->OnResetDevice();
   if (doc_) doc_->root->OnResetDevice();
 }

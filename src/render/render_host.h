@@ -1,14 +1,16 @@
 // The render host: the device, the scene it plays and what one frame is.
 // The caller owns the clock (the player's frame clock, or the fixed steps of
-// `mirevale render`) and presents.
+// `mirevale render`) and presents. Every call runs the scene in the host's own
+// scene context, so two hosts in one process never share state.
 #pragma once
 
 #include <memory>
 #include <span>
 
 #include "document/document.h"
-#include "store/resource_store.h"
 #include "gfx/device.h"
+#include "scene/scene_context.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -37,9 +39,14 @@ class RenderHost : public gfx::DeviceListener {
   void OnResetDevice() override;
 
   DS_SlideShow_Light* slideShow() const { return doc_ ? doc_->root.get() : nullptr; }
+  // Install it (ScopedSceneContext) to call into the scene from outside the host.
+  SceneContext& context() { return context_; }
+  // The problems of the device and the store: each distinct one once.
+  gfx::Log& log() { return device_.GetLog(); }
 
  private:
   gfx::Device& device_;
+  SceneContext context_;
   std::unique_ptr<ResourceStore> store_;
   std::unique_ptr<Document> doc_;
   int pictureMode_ = 1;

@@ -5,6 +5,7 @@
 #include "scene/object.h"
 #include "scene/scene_context.h"
 #include "scene/view_state.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -124,6 +125,9 @@ void DS_2D_Light::OnResetDevice() {
   d.Stage(1).colorOp = gfx::TextureOp::Disable;
   d.Stage(1).alphaOp = gfx::TextureOp::Disable;
   d.Stage(1).texCoordIndex = 1;
+  // Also on slide activation: surfaces drawn into by the last showing start
+  // again from their pictures.
+  if (ResourceStore* store = CurrentStore()) store->OnResetDevice();
   // Two targets of the back-buffer size, reused every frame.
   gfx::TextureDesc desc;
   desc.width = d.BackBufferWidth();

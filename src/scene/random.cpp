@@ -1,17 +1,16 @@
 #include "scene/random.h"
 
+#include "scene/scene_context.h"
+
 namespace mirevale {
 
-namespace {
-uint32_t g_state = 1;  // all scene code runs on one thread
-}
-
 int Rand() {
-  g_state = g_state * 214013u + 2531011u;
-  return int((g_state >> 16) & 0x7FFF);
+  uint32_t& state = CurrentScene().randomState;
+  state = state * 214013u + 2531011u;
+  return int((state >> 16) & 0x7FFF);
 }
 
-void SeedRand(uint32_t seed) { g_state = seed; }
+void SeedRand(uint32_t seed) { CurrentScene().randomState = seed; }
 
 float Rnd(float a, float b) { return a + float(Rand()) / 32767.0f * (b - a); }
 

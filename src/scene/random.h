@@ -1,4 +1,4 @@
-// The scene's one random generator: a linear congruential generator whose
+// The scene's random generator (its state lives in the scene context): a linear congruential generator whose
 // sequence the scenes were tuned with (state starts at 1).
 #pragma once
 

@@ -28,8 +28,11 @@ void DS_SlideContainer::Visit(Archive& ar, uint32_t v) {
 
 void DS_SlideContainer::Start() {
   if (!layer) return;
+  ScopedView scope(view);
   layer->CreateResources();
-  layer->Resize(1, 1);
+  gfx::Device* d = SceneDevice();
+  if (d && d->BackBufferWidth() != 0) layer->Resize(d->BackBufferWidth(), d->BackBufferHeight());
+  else layer->Resize(1, 1);
   auto make = [](std::vector<DS_SharedHandle<DS_ABObj_Constructor>>& from, std::vector<DS_SharedHandle<DS_ABObj>>& to) {
     for (const auto& c : from) {
       if (!c) continue;
@@ -41,8 +44,15 @@ void DS_SlideContainer::Start() {
   make(otherConstructors, otherObjects);
 }
 
+void DS_SlideContainer::SetPicturePosition(int mode) {
+  if (!layer) return;
+  ScopedView scope(view);
+  layer->SetPicturePosition(mode);
+}
+
 void DS_SlideContainer::Activate() {
   if (!layer) return;
+  ScopedView scope(view);
   if (gfx::Device* d = SceneDevice(); d && d->BackBufferWidth() != 0) layer->Resize(d->BackBufferWidth(), d->BackBufferHeight());
   layer->ArmCamera();
   for (auto& obj : drawnObjects) obj->constructor().Restart();
@@ -51,16 +61,19 @@ void DS_SlideContainer::Activate() {
 }
 
 void DS_SlideContainer::Deactivate() {
+  ScopedView scope(view);
   for (auto& obj : otherObjects) obj->SetActive(false);
 }
 
 void DS_SlideContainer::FrameMove(float t) {
+  ScopedView scope(view);
   if (layer) layer->FrameMove(t);
   for (auto& obj : drawnObjects) obj->FrameMove(t);
   for (auto& obj : otherObjects) obj->FrameMove(t);
 }
 
 void DS_SlideContainer::OnLostDevice() {
+  ScopedView scope(view);
   if (layer) layer->OnLostDevice();
 }
 

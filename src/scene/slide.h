@@ -8,6 +8,7 @@
 #include "scene/constructor.h"
 #include "scene/layer.h"
 #include "scene/object.h"
+#include "scene/scene_context.h"
 #include "scene/shared_handle.h"
 
 namespace mirevale {
@@ -33,10 +34,15 @@ class DS_SlideContainer : public DS_IOF_Item {
   // Run-time objects made at scene start from the two lists.
   std::vector<DS_SharedHandle<DS_ABObj>> drawnObjects;
   std::vector<DS_SharedHandle<DS_ABObj>> otherObjects;
+  // This slide's layout: every operation below (and the show's drawing of the
+  // slide) runs with it as the current view, so slides never lay each other out.
+  SlideView view;
 
-  // Scene start: the layer's resources, then one run-time object per
-  // constructor; the constructors are deleted afterwards.
+  // Scene start: the layer's resources and layout (at the back-buffer size when
+  // the device has one, so a slide not yet shown is laid out too), then one
+  // run-time object per constructor; the constructors are deleted afterwards.
   void Start();
+  void SetPicturePosition(int mode);
   // The slide becomes current.
   void Activate();
   // The slide is left: its other objects stop.

@@ -58,6 +58,7 @@ bool DS_SlideShow_Light::ClearsBackBuffer() const {
 
 void DS_SlideShow_Light::Render(int pass) {
   if (!current_ || !current_->layer) return;
+  ScopedView scope(current_->view);
   DS_2D_Light& layer = *current_->layer;
   int passes = BackgroundPasses();
   if (passes > 0) layer.BeginOffscreen();
@@ -72,12 +73,14 @@ void DS_SlideShow_Light::OnLostDevice() {
 }
 
 void DS_SlideShow_Light::OnResetDevice() {
-  if (current_ && current_->layer) current_->layer->OnResetDevice();
+  if (!current_ || !current_->layer) return;
+  ScopedView scope(current_->view);
+  current_->layer->OnResetDevice();
 }
 
 void DS_SlideShow_Light::SetPicturePosition(int mode) {
   for (auto& s : slides)
-    if (s->layer) s->layer->SetPicturePosition(mode);
+    if (s) s->SetPicturePosition(mode);
 }
 
 }  // namespace mirevale

@@ -14,7 +14,7 @@ struct DS_ViewInfo {
   int32_t pictureWidth = 0, pictureHeight = 0;
 };
 
-// The process-wide view summary.
+// The view summary of the slide being moved or drawn (scene_context.h).
 DS_ViewInfo& ViewInfo();
 
 }  // namespace mirevale

@@ -1,4 +1,5 @@
-// DS_ViewState: the transforms every layer draws with, shared by all layers.
+// DS_ViewState: the transforms a slide's layer and objects draw with; one per
+// slide, reached through ViewState() while that slide is moved or drawn.
 #pragma once
 
 #include <utility>
@@ -27,6 +28,7 @@ struct DS_ViewState {
   Matrix WorldFor(const Matrix& object) const;
 };
 
+// The view state of the slide being moved or drawn (scene_context.h).
 DS_ViewState& ViewState();
 
 }  // namespace mirevale

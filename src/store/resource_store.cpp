@@ -1,6 +1,5 @@
 #include "store/resource_store.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "archive/source.h"
@@ -164,11 +163,15 @@ void ResourceStore::SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Textur
   guidTextures_[guid] = std::move(texture);
 }
 
-std::shared_ptr<gfx::Mesh> ResourceStore::LoadMesh(std::span<const uint8_t> bytes) {
+std::shared_ptr<gfx::Mesh> ResourceStore::LoadMesh(std::span<const uint8_t> bytes, const std::string& what) {
   std::string error;
   std::optional<gfx::MeshData> data = gfx::ReadMesh(bytes, &error);
-  if (!data) return nullptr;
+  if (!data) {
+    device_.GetLog().Problem("mesh " + what + ": " + error);
+    return nullptr;
+  }
   std::optional<gfx::Mesh> mesh = gfx::CreateMesh(device_, *data);
+  if (!mesh) device_.GetLog().Problem("mesh " + what + ": the device cannot hold it");
   return mesh ? std::make_shared<gfx::Mesh>(std::move(*mesh)) : nullptr;
 }
 
@@ -185,17 +188,19 @@ const gfx::Mesh* ResourceStore::Mesh(const DS_FileLink3& link) {
       list.push_back(std::move(r));
     }
   }
-  if (!list.empty()) it->second = LoadMesh(list.front().data.bytes);
+  const std::string what = "\"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
+  if (!list.empty()) it->second = LoadMesh(list.front().data.bytes, what);
+  else device_.GetLog().Problem("mesh " + what + ": neither the module nor the document has it");
   return it->second.get();
 }
 
 const gfx::Mesh* ResourceStore::MeshFor(const DS_ResData& r) {
   if (auto it = meshesById_.find(r.id); it != meshesById_.end()) return it->second.get();
   if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) {
-    return (meshesById_[r.id] = LoadMesh(*bytes)).get();
+    return (meshesById_[r.id] = LoadMesh(*bytes, ToUtf8(r.module) + " " + std::to_string(r.id))).get();
   }
   // Not from a module: from the record's bytes, not shared.
-  auto mesh = LoadMesh(r.data.bytes);
+  auto mesh = LoadMesh(r.data.bytes, "\"" + ToUtf8(r.data.name) + "\"");
   if (!mesh) return nullptr;
   meshes_[{r.data.name, -1 - int64_t(meshes_.size())}] = mesh;
   return mesh.get();
@@ -207,7 +212,7 @@ std::shared_ptr<gfx::Effect> ResourceStore::Program(std::string_view name) {
   if (it != programs_.end()) return it->second;
   std::string error;
   auto effect = device_.CreateEffect(gfx::BuiltinEffectSource(name), &error);
-  if (!effect) std::fprintf(stderr, "mirevale: effect program \"%.*s\": %s\n", int(name.size()), name.data(), error.c_str());
+  if (!effect) device_.GetLog().Problem("effect program \"" + std::string(name) + "\": " + error);
   return programs_.emplace(std::string(name), effect).first->second;  // a failed program stays failed
 }
 
@@ -219,11 +224,8 @@ std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link) {
 
 std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link, std::string_view defaultProgram) {
   if (auto ours = Effect(link); ours || defaultProgram.empty()) return ours;
-  if (fallbackLogged_.insert(link.key).second) {
-    std::string what = link.key.path.empty() ? std::string("no effect") : "effect \"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
-    std::fprintf(stderr, "mirevale: %s is not one of ours; drawing with the program \"%.*s\"\n", what.c_str(),
-                 int(defaultProgram.size()), defaultProgram.data());
-  }
+  std::string what = link.key.path.empty() ? std::string("no effect") : "effect \"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
+  device_.GetLog().Problem(what + " is not one of ours; drawing with the program \"" + std::string(defaultProgram) + "\"");
   return Program(defaultProgram);
 }
 
@@ -237,6 +239,7 @@ std::shared_ptr<gfx::Font> ResourceStore::Font(const Guid& entry, const FontMedi
   std::string error;
   std::shared_ptr<gfx::Font> f = gfx::Font::Create(desc, &error);
   if (f) fonts_[entry] = f;
+  else device_.GetLog().Problem("font \"" + desc.face + "\": " + error);
   return f;
 }
 

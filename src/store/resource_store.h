@@ -91,7 +91,8 @@ class ResourceStore {
     float aspect = 1;
   };
   Picture CreateTexture(const DS_ResData& record);
-  std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes);
+  // `what` names the mesh in a problem report.
+  std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes, const std::string& what);
   void FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface);
   Picture FromBytes(std::span<const uint8_t> bytes);
   void Record(TextureArray& a, size_t index, const Picture& p);
@@ -108,7 +109,6 @@ class ResourceStore {
   std::map<DS_ResKey, std::shared_ptr<gfx::Mesh>> meshes_;
   std::map<uint32_t, std::shared_ptr<gfx::Mesh>> meshesById_;
   std::map<std::string, std::shared_ptr<gfx::Effect>, std::less<>> programs_;
-  std::set<DS_ResKey> fallbackLogged_;
   std::map<Guid, std::shared_ptr<gfx::Font>> fonts_;
   std::map<Guid, std::shared_ptr<gfx::Texture>> surfaces_;
 };
