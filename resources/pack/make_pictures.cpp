@@ -9,6 +9,7 @@
 #include "fxgen_art.h"
 #include "landscape.h"
 #include "objects3d_art.h"
+#include "particles_art.h"
 
 namespace pack {
 namespace {
@@ -155,5 +156,6 @@ int main(int argc, char** argv) {
             Png(PaintRaysMask(480, 270, 0.3f, 0.6f), demoDir + "dawn_rays.png");
   ok = ok && WriteFxgenArt(packDir);
   ok = ok && WriteObjects3dArt(packDir, demoDir);
+  ok = ok && WriteParticlesArt(packDir);
   return ok ? 0 : 1;
 }
