@@ -20,6 +20,16 @@ technique Main
     vertex place
     fragment fire
 
+# The flame layer's fire: a band of flames over its quad, base along the bottom edge (v 0.95)
+# and u across; drawn with Noise, Pattern and c11 to c13 only, so its colours are its own.
+technique AsEffect
+  pass
+    blend srcalpha one
+    cull none
+    depth off
+    vertex place
+    fragment band
+
 glsl place
 uniform mat4 WorldViewProj;
 void main() {
@@ -63,5 +73,28 @@ void main() {
   float m = 1.0;
   if (MaskOn > 0.5 && MaskSize.x > 0.0) m = texture(Mask, v_texcoord1.xy / MaskSize).r;
   o_color = vec4(color, glow * m);
+}
+end
+
+glsl band
+uniform sampler2D Noise;
+uniform sampler2D Pattern;
+uniform vec2 c11;
+uniform vec2 c12;
+uniform vec2 c13;
+void main() {
+  float along = clamp(1.0 - v_texcoord0.y / 0.95, 0.0, 1.0);  // base 0 to tip
+  float across = v_texcoord0.x;
+  vec2 q = vec2(across * 4.0, along);
+  float n1 = texture(Noise, q * vec2(1.0, 0.8) - c11).r;
+  float n2 = texture(Noise, q * vec2(2.0, 1.6) - c12).r;
+  float n3 = texture(Noise, q * vec2(3.5, 2.8) - c13).r;
+  float n = n1 * 0.5 + n2 * 0.3 + n3 * 0.2;
+  float bend = (n - 0.5) * 0.3 * along;
+  // The pattern holds a row of tongues across its width; its top row is their base.
+  float shape = texture(Pattern, vec2(across + bend * 0.25, along)).r;
+  float heat = clamp(shape * (0.5 + n) - (1.0 - n) * along * 0.5, 0.0, 1.0);
+  vec3 color = vec3(1.0, 0.22, 0.02) + vec3(0.0, 0.78, 0.55) * heat * heat;
+  o_color = vec4(color, clamp(heat * 1.1, 0.0, 1.0));
 }
 end

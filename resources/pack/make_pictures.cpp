@@ -8,6 +8,7 @@
 #include "frames.h"
 #include "fxgen_art.h"
 #include "landscape.h"
+#include "layers_art.h"
 #include "objects3d_art.h"
 #include "particles_art.h"
 
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
             Png(PaintWaterMask(480, 270, 0.7f), demoDir + "lake_mask.png") &&
             Png(PaintRaysMask(480, 270, 0.3f, 0.6f), demoDir + "dawn_rays.png");
   ok = ok && WriteFxgenArt(packDir);
+  ok = ok && WriteLayersArt(packDir);
   ok = ok && WriteObjects3dArt(packDir, demoDir);
   ok = ok && WriteParticlesArt(packDir);
   return ok ? 0 : 1;

@@ -1,6 +1,12 @@
 #include "layers/flame.h"
 
+#include "gfx/device.h"
+#include "gfx/effect.h"
+#include "gfx/math.h"
 #include "params/param_io.h"
+#include "scene/scene_context.h"
+#include "scene/view_state.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -31,6 +37,104 @@ void DS_FlameLight::Visit(Archive& ar, uint32_t v) {
     dropped.Visit(ar, "oldPicture2");
   }
   VisitBase<DS_2D_Light>(ar, this);
+}
+
+}  // namespace mirevale
+
+namespace mirevale {
+
+void DS_FlameLight::CreateResources() {
+  DS_2D_Light::CreateResources();
+  static const float kFireUv[4][2] = {{0, 0}, {1, 0}, {0, 0.95f}, {1, 0.95f}};
+  static const float kHazeUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+  fireQuad_.SetTexCoords(kFireUv);
+  hazeQuad_.SetTexCoords(kHazeUv);
+  ResourceStore* store = CurrentStore();
+  hazeEffect_ = store ? store->Effect(haze.hazeEffectFile) : nullptr;
+  if (store) {
+    const TextureArray& bump = store->Textures(haze.hazeBumpMap);
+    hazeBump_ = bump.textures.empty() ? nullptr : bump.textures[0];
+  }
+  if (!hazeEffect_) hazeEnabled.Set(0);
+  ReloadPicture();
+  fire.CreateDeviceObjects(nullptr);
+}
+
+void DS_FlameLight::ReloadPicture() {
+  Resize(targetWidth, targetHeight);
+  const float wp = float(pictureWidth_), hp = float(pictureHeight_);
+  hazeQuad_.SetRect(0, 0, wp, hp);
+  hazeAspect_ = wp > 0 ? hp / wp : 1.0f;
+  const float bottom = hp * (0.005f * float(fireDrop.value) + 1);
+  const float top = bottom - 0.65f * hp;
+  // Corners in the fire's order: the top edge first, the base along the bottom.
+  const float corners[4][2] = {{0, top}, {wp, top}, {0, bottom}, {wp, bottom}};
+  for (int i = 0; i < 4; ++i) {
+    fireQuad_.vertices[size_t(i)].x = corners[i][0];
+    fireQuad_.vertices[size_t(i)].y = corners[i][1];
+    fireQuad_.vertices[size_t(i)].z = 0;
+  }
+}
+
+void DS_FlameLight::SetPicturePosition(int mode) {
+  DS_2D_Light::SetPicturePosition(mode);
+  ReloadPicture();
+}
+
+void DS_FlameLight::OnResetDevice() {
+  DS_2D_Light::OnResetDevice();
+  gfx::Device& d = *SceneDevice();
+  d.States().cull = gfx::Cull::None;
+  d.States().alphaBlend = true;
+  for (int i = 0; i < 4; ++i) d.Sampler(i).minFilter = d.Sampler(i).magFilter = gfx::Filter::Linear;
+  d.Sampler(0).addressU = d.Sampler(0).addressV = gfx::Address::Clamp;
+}
+
+void DS_FlameLight::FrameMove(float t) {
+  fire.FrameMove(t);
+  DS_2D_Light::FrameMove(t);
+  if (!hazeEffect_) return;
+  haze.hazeSpeed.Advance(t);
+  const float T = haze.hazeSpeed.total, s = haze.hazeScale.output;
+  const float offset[2] = {T, -T}, scale[2] = {s, hazeAspect_ * s};
+  hazeEffect_->SetFloat("stenght", haze.hazeStrength.output * 0.05f);
+  hazeEffect_->SetFloatArray("Offset", offset);
+  hazeEffect_->SetFloatArray("bump_scale", scale);
+}
+
+void DS_FlameLight::DrawBackground(int pass) {
+  DS_2D_Light::DrawBackground(pass);
+  gfx::Effect* e = fire.effect.get();
+  if (fireEnabled.value == 0 || !e) return;
+  // The fire's placement, noise, pattern and scroll; its colours and the
+  // rest keep the program's own values on this path.
+  const DS_ViewState& vs = ViewState();
+  const bool offscreen = vs.mode == kOffscreen;
+  e->SetMatrix("WorldViewProj", vs.WorldFor(fireQuad_.world) * vs.view * vs.projection);
+  e->SetMatrix("ViewProj", offscreen ? vs.position * vs.base * vs.view * vs.projection : vs.base * vs.view * vs.projection);
+  e->SetTexture("Noise", fire.noiseTexture.get());
+  e->SetTexture("Pattern", fire.patternTexture.get());
+  const float t = fire.Time();
+  const float c11[2] = {0, 1.3f * t}, c12[2] = {0, 2.1f * t}, c13[2] = {0, 2.3f * t};
+  e->SetFloatArray("c11", c11);
+  e->SetFloatArray("c12", c12);
+  e->SetFloatArray("c13", c13);
+  e->SetTechnique("AsEffect");
+  DrawQuadWithEffect(fireQuad_, e);
+}
+
+void DS_FlameLight::DrawMargins() {
+  gfx::Device& d = *SceneDevice();
+  if (hazeEnabled.value != 0 && hazeEffect_) {
+    EndOffscreen(false);
+    hazeEffect_->SetTexture("SceneTex", pool_.current);
+    hazeEffect_->SetTexture("Bumpmap", hazeBump_.get());
+    hazeEffect_->SetTechnique("BumpmapDistortLow2");
+    DrawQuadWithEffect(hazeQuad_, hazeEffect_.get());
+  }
+  d.States().cull = gfx::Cull::None;
+  DS_2D_Light::DrawMargins();
+  d.States().alphaBlend = true;
 }
 
 }  // namespace mirevale

@@ -1,6 +1,8 @@
 // DS_FlameLight: a layer whose picture burns, with a heat haze over the slide.
 #pragma once
 
+#include <memory>
+
 #include "effects/fire.h"
 #include "scene/layer.h"
 
@@ -17,6 +19,20 @@ class DS_FlameLight : public DS_2D_Light {
   // the DS_2D_Light section.
   void Visit(Archive& ar, uint32_t version) override;
 
+  void CreateResources() override;
+  void OnResetDevice() override;
+  void FrameMove(float t) override;
+  void DrawBackground(int pass) override;
+  void DrawMargins() override;
+  void SetPicturePosition(int mode) override;
+  bool NeedsOwnPass() const override { return hazeEnabled.value == 1; }
+  // Places the fire over the lower 65 % of the picture (pushed down by
+  // `fireDrop`) and the haze over all of it.
+  void ReloadPicture();
+
+  const DS_ScreenQuad& FireQuad() const { return fireQuad_; }
+  const DS_ScreenQuad& HazeQuad() const { return hazeQuad_; }
+
   // The heat haze drawn over the finished slide.
   struct Haze {
     DS_ImageFileLink hazeBumpMap{u"common_res.dll", 62};
@@ -31,6 +47,12 @@ class DS_FlameLight : public DS_2D_Light {
   MediaParamT<unsigned int> fireDrop{0};  // moves the fire down by 0.005 picture heights each
   DS_FireFX fire;                         // its pattern is picture 7, not the effect's own default
   Haze haze;
+
+ private:
+  DS_ScreenQuad fireQuad_, hazeQuad_;
+  std::shared_ptr<gfx::Effect> hazeEffect_;
+  std::shared_ptr<gfx::Texture> hazeBump_;
+  float hazeAspect_ = 1;
 };
 
 }  // namespace mirevale

@@ -18,3 +18,25 @@ void FakeUndervater::Visit(Archive& ar, uint32_t v) {
 }
 
 }  // namespace mirevale
+
+namespace mirevale {
+
+void FakeUndervater::CreateResources() {
+  DS_2D_Light::CreateResources();
+  underwater.CreateDeviceObjects(nullptr);
+}
+
+void FakeUndervater::FrameMove(float t) {
+  DS_2D_Light::FrameMove(t);
+  underwater.FrameMove(t);
+}
+
+void FakeUndervater::DrawMargins() {
+  EndOffscreen(false);
+  background_ = pool_.current;
+  underwater.RenderEffect(*this);
+  background_ = pictureQuad_.texture.get();
+  DS_2D_Light::DrawMargins();
+}
+
+}  // namespace mirevale

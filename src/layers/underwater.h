@@ -14,6 +14,12 @@ class FakeUndervater : public DS_2D_Light {
   // nested section. Then the DS_2D_Light section.
   void Visit(Archive& ar, uint32_t version) override;
 
+  void CreateResources() override;
+  void FrameMove(float t) override;
+  // The finished slide run through the distortion into the back buffer.
+  void DrawMargins() override;
+  bool NeedsOwnPass() const override { return true; }
+
   DS_UnderwaterFX underwater;  // driven by the layer, in no constructor list
 };
 

@@ -1,0 +1,241 @@
+// The layer variants on real frames, headless: pixels where they are fixed by
+// hand, every variant at awkward and extreme sizes, device loss and reset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stb/stb_image_write.h>
+
+#include "document/document.h"
+#include "gfx/gl_device.h"
+#include "layers/flame.h"
+#include "layers/glass_ball.h"
+#include "layers/lake.h"
+#include "layers/matrix_code.h"
+#include "layers/underwater.h"
+#include "layers/water_ring.h"
+#include "render/render_host.h"
+
+namespace mirevale {
+namespace {
+
+std::vector<uint8_t> Png(int w, int h, const std::function<uint32_t(int, int)>& argb) {
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = argb(x, y);
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+    }
+  std::vector<uint8_t> png;
+  stbi_write_png_to_func([](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }, &png, w, h, 4, rgba.data(), w * 4);
+  return png;
+}
+
+// A marked picture: red grows with x, green with y, so a pixel tells where
+// in the picture it was looked up.
+std::vector<uint8_t> RampPicture() {
+  return Png(256, 192, [](int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y * 255 / 191) << 8; });
+}
+
+std::optional<std::span<const uint8_t>> NoModules(std::u16string_view, const ResourceId&, uint32_t) { return std::nullopt; }
+
+class LayerRender : public testing::Test {
+ protected:
+  void Start(int w, int h, std::shared_ptr<DS_2D_Light> layer, std::vector<uint8_t> picture, int mode = kFit) {
+    std::string error;
+    device_ = gfx::CreateHeadlessDevice(w, h, &error, gfx::Format::X8R8G8B8);
+    ASSERT_TRUE(device_) << error;
+    host_ = std::make_unique<RenderHost>(*device_);
+    host_->SetPicturePosition(mode);
+    Document doc;
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->displayTime.value = 100;
+    layer->picture.key = {u"marked.png", 1};
+    slide->layer = layer;
+    doc.root->slides.push_back(slide);
+    DS_DocResManager::Records pic;
+    pic.key = {u"marked.png", 1};
+    DS_ResData rec;
+    rec.data.name = u"marked.png";
+    rec.data.bytes = std::move(picture);
+    pic.records.push_back(rec);
+    doc.store.pictureSources.push_back(pic);
+    document_ = WriteDocument(doc);
+    host_->Load(document_, NoModules);
+  }
+  void Frame(double t) {
+    host_->FrameMove(t);
+    host_->Render();
+    device_->ReadPixels(&pixels_);
+  }
+  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * device_->BackBufferWidth() + x] | 0xFF000000; }
+  void Save(const std::string& name) {
+    std::filesystem::create_directories(MIREVALE_RENDER_OUT);
+    int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
+    std::vector<uint8_t> png = Png(w, h, [&](int x, int y) { return pixels_[size_t(y) * w + x]; });
+    FILE* f = std::fopen((std::string(MIREVALE_RENDER_OUT) + "/" + name + ".png").c_str(), "wb");
+    if (f) std::fwrite(png.data(), 1, png.size(), f), std::fclose(f);
+  }
+
+  std::unique_ptr<gfx::Device> device_;
+  std::unique_ptr<RenderHost> host_;
+  std::vector<uint8_t> document_;
+  std::vector<uint32_t> pixels_;
+};
+
+int Red(uint32_t c) { return int(c >> 16 & 255); }
+int Green(uint32_t c) { return int(c >> 8 & 255); }
+
+// With no refraction depth and no highlights the water shows the picture
+// exactly where the plain layer would: same layout for every picture position.
+TEST_F(LayerRender, CalmWaterWithoutDepthLiesWhereThePictureLies) {
+  for (int mode : {kStretch, kFit, kFill}) {
+    auto plain = std::make_shared<DS_2D_Light>();
+    Start(320, 200, plain, RampPicture(), mode);
+    Frame(0.5);
+    std::vector<uint32_t> want = pixels_;
+    auto water = std::make_shared<DS_WaterRingLight>();
+    water->refractionDepth.value = 0;
+    water->specularLevel.Set(0);
+    Start(320, 200, water, RampPicture(), mode);
+    Frame(0.5);
+    Save("water_ring_depth0_mode" + std::to_string(mode));
+    int off = 0;
+    for (int y = 2; y < 198; y += 3)
+      for (int x = 2; x < 318; x += 3) {
+        uint32_t a = pixels_[size_t(y) * 320 + x], b = want[size_t(y) * 320 + x];
+        if (std::abs(Red(a) - Red(b)) > 6 || std::abs(Green(a) - Green(b)) > 6) ++off;
+      }
+    EXPECT_EQ(off, 0) << "mode " << mode;
+  }
+}
+
+TEST_F(LayerRender, RingsRefractThePicture) {
+  auto water = std::make_shared<DS_WaterRingLight>();
+  water->dropRate.Set(600);  // ten drops a second
+  water->dropStrength.value = 100;
+  Start(320, 240, water, RampPicture());
+  double t = 0;
+  for (int i = 0; i < 20; ++i, t += 0.03) Frame(t);
+  Save("water_ring_rings");
+  // The lookup still follows the picture on the whole, but the rings move it about.
+  int moved = 0;
+  for (int x = 20; x < 300; x += 10) {
+    int expect = (x * 255) / 320;
+    if (std::abs(Red(Pixel(x, 120)) - expect) > 6) ++moved;
+    EXPECT_NEAR(Red(Pixel(x, 120)), expect, 60) << x;
+  }
+  EXPECT_GT(moved, 0);
+}
+
+// The glass ball at the centre of the screen shows the middle of the slide
+// (no sway with motion 0); near the rim the hemisphere's slope shifts the
+// lookup outwards.
+TEST_F(LayerRender, GlassBallRefractsTheSlide) {
+  auto ball = std::make_shared<DS_GlassBallLight>();
+  ball->motion.value = 0;
+  ball->showHighlight1.value = 0;
+  ball->showHighlight2.value = 0;
+  ball->gradientTop.value = 0x00FF0000;  // blue
+  ball->gradientBottom.value = 0x00FF0000;
+  Start(400, 300, ball, RampPicture(), kStretch);
+  Frame(0.1);
+  Save("glass_ball_marked");
+  uint32_t centre = Pixel(200, 150);
+  EXPECT_NEAR(Red(centre), 128, 6);
+  EXPECT_NEAR(Green(centre), 128, 6);
+  // Outside the ball: the background.
+  EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);
+  // Along the middle row the lookup grows from left to right, faster than the
+  // flat picture near the rim (the slope pushes it outwards).
+  int last = -1;
+  for (int x = 110; x <= 290; x += 20) {
+    int r = Red(Pixel(x, 150));
+    EXPECT_GT(r, last) << x;
+    last = r;
+  }
+}
+
+TEST_F(LayerRender, LakeMirrorsTheBandAboveTheWaterline) {
+  // Blue sky, a red band just above the waterline (y 480 of 768 with the defaults), green below.
+  std::vector<uint8_t> pic = Png(256, 192, [](int, int y) {
+    return y < 100 ? 0xFF0000FFu : y < 120 ? 0xFFFF0000u : 0xFF00FF00u;
+  });
+  auto lake = std::make_shared<FakeLake2D>();
+  lake->tintAlpha.Set(0);
+  Start(256, 192, lake, pic, kStretch);
+  Frame(0);
+  Save("lake_marked");
+  // The waterline is at 0.625 x 192 = 120: just below it the red band shows
+  // upside down, lower down the blue sky; above it the picture is untouched.
+  EXPECT_GT(Red(Pixel(128, 125)), 200);
+  EXPECT_LT(Red(Pixel(128, 180)), 60);
+  EXPECT_GT(int(Pixel(128, 180) & 255), 180);
+  EXPECT_EQ(Pixel(128, 60), 0xFF0000FFu);
+}
+
+struct Variant {
+  const char* name;
+  std::function<std::shared_ptr<DS_2D_Light>()> make;
+  bool sameAfterReset;  // the water starts calm again after a reset
+};
+
+const Variant kVariants[] = {
+    {"flame", [] { return std::make_shared<DS_FlameLight>(); }, true},
+    {"glass_ball", [] { return std::make_shared<DS_GlassBallLight>(); }, true},
+    {"matrix_code", [] {
+       auto m = std::make_shared<DS_MatrixCodeLight>();
+       m->glyphColor.value = 0x0000FF00;
+       return m;
+     }, false},  // the simulation steps with every drawn frame
+    {"underwater", [] { return std::make_shared<FakeUndervater>(); }, true},
+    {"lake", [] { return std::make_shared<FakeLake2D>(); }, true},
+    {"water_ring", [] { return std::make_shared<DS_WaterRingLight>(); }, false},
+};
+
+TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
+  for (const Variant& v : kVariants)
+    for (auto [w, h] : {std::pair{1, 1}, {333, 187}, {7680, 4320}}) {
+      Start(w, h, v.make(), RampPicture(), kFill);
+      Frame(0.2);
+      Frame(0.4);
+      // Fill covers the screen: no pixel of the edges is left black.
+      int black = 0;
+      for (int x = 0; x < w; x += std::max(1, w / 50)) black += (Pixel(x, 0) & 0xFFFFFF) == 0 ? 1 : 0;
+      for (int y = 0; y < h; y += std::max(1, h / 50)) black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
+      if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
+        EXPECT_EQ(black, 0) << v.name << " " << w << "x" << h;
+      if (w == 333) Save(std::string("edges_") + v.name);
+    }
+}
+
+TEST_F(LayerRender, APicturePositionChangeAtRunTimeRelaysTheLayer) {
+  for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFit);
+    Frame(0.2);
+    host_->SetPicturePosition(kFill);
+    Frame(0.4);
+    // Fill leaves no margin at the top or bottom.
+    if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
+      EXPECT_NE(Pixel(160, 1) & 0xFFFFFF, 0u) << v.name;
+  }
+}
+
+TEST_F(LayerRender, DeviceLossAndResetKeepTheTargets) {
+  for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFit);
+    Frame(1);
+    std::vector<uint32_t> before = pixels_;
+    ASSERT_TRUE(device_->Reset()) << v.name;
+    Frame(1);
+    if (v.sameAfterReset) EXPECT_EQ(pixels_, before) << v.name;
+    EXPECT_NE(Pixel(160, 100) & 0xFFFFFF, 0u) << v.name;
+  }
+}
+
+}  // namespace
+}  // namespace mirevale
