@@ -13,7 +13,9 @@ namespace mirevale::test {
 class TestScene {
  public:
   explicit TestScene(int width = 800, int height = 600)
-      : device(width, height), context(&device), scope_(context) {}
+      : device(width, height), context(&device), scope_(context) {
+    device.GetLog().SetSink(nullptr);  // tests read Problems(); the output stays quiet
+  }
   ~TestScene() { context.SetStore(nullptr); }
 
   // A store on the null device, made current for the scene.
