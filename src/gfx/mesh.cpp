@@ -4,8 +4,18 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -38,7 +48,17 @@ const char* CheckTextCounts(std::span<const uint8_t> b) {
       if (v <= limit) v = v * 10 + (b[j] - '0');
       ++j;
     }
-    if (j < b.size() && (b[j] == ';' || b[j] == ',') && (v > limit || (negative && v > 0)))
+    // The reader skips blanks and comments before the separator.
+    size_t k = j;
+    for (;;) {
+      while (k < b.size() && std::isspace(b[k])) ++k;
+      if (k < b.size() && (b[k] == '#' || (b[k] == '/' && k + 1 < b.size() && b[k + 1] == '/'))) {
+        while (k < b.size() && b[k] != '\n') ++k;
+        continue;
+      }
+      break;
+    }
+    if (k < b.size() && (b[k] == ';' || b[k] == ',') && (v > limit || (negative && v > 0)))
       return "a count or index the file cannot hold";
     i = j;
   }
@@ -105,16 +125,13 @@ const char* CheckXFile(std::span<const uint8_t> b) {
   return "unknown .x format";
 }
 
-}  // namespace
+// [SECTION] Assimp, in a child process
 
-std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<MeshData> Import(std::span<const uint8_t> bytes, std::string* error) {
   auto fail = [&](const std::string& what) -> std::optional<MeshData> {
     if (error) *error = "Invalid mesh: " + what;
     return std::nullopt;
   };
-  if (bytes.empty()) return fail("no data");
-  if (bytes.size() > kMaxMeshBytes) return fail("larger than 64 MiB");
-  if (const char* problem = CheckXFile(bytes)) return fail(problem);
   Assimp::Importer importer;
   // Merge every frame into one mesh in model space, triangles only, identical vertices
   // joined and faces ordered for the vertex cache. The .x reader turns files into Assimp's
@@ -186,6 +203,158 @@ std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* er
   for (const MeshVertex& v : out.vertices)
     out.radius = std::max(out.radius, Length(v.position - out.center));
   return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MIREVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIREVALE_ASAN 1
+#endif
+#endif
+
+// Room the import may take beyond what the process had: Assimp needs some
+// tens of times a mesh file's size, never gigabytes for a small file.
+uint64_t ImportMemory(size_t fileBytes) { return std::max<uint64_t>(uint64_t(256) << 20, uint64_t(fileBytes) * 64); }
+constexpr int kImportCpuSeconds = 30;
+constexpr int kImportWaitMs = 60000;
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+// The child's side: import, then the mesh (or the error) down the pipe.
+[[noreturn]] void ImportInChild(std::span<const uint8_t> bytes, int fd) {
+  uint64_t vsize = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long pages = 0;
+    if (std::fscanf(f, "%lu", &pages) == 1) vsize = uint64_t(pages) * uint64_t(::sysconf(_SC_PAGESIZE));
+    std::fclose(f);
+  }
+#ifndef MIREVALE_ASAN  // its shadow memory does not live under an address-space limit
+  if (vsize) {
+    rlimit mem{rlim_t(vsize + ImportMemory(bytes.size())), rlim_t(vsize + ImportMemory(bytes.size()))};
+    ::setrlimit(RLIMIT_AS, &mem);
+  }
+#endif
+  rlimit cpu{kImportCpuSeconds, kImportCpuSeconds};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  std::string error;
+  std::optional<MeshData> mesh;
+  try {
+    mesh = Import(bytes, &error);
+  } catch (const std::exception& e) {
+    error = std::string("Invalid mesh: ") + e.what();
+  }
+  if (error.find("bad_alloc") != std::string::npos)
+    error = "Invalid mesh: its counts claim far more elements than the file holds";
+  uint8_t ok = mesh ? 1 : 0;
+  bool sent = WriteAll(fd, &ok, 1);
+  if (mesh) {
+    uint64_t counts[2] = {mesh->vertices.size(), mesh->indices.size()};
+    sent = sent && WriteAll(fd, counts, sizeof counts) && WriteAll(fd, &mesh->center, sizeof mesh->center) &&
+           WriteAll(fd, &mesh->radius, sizeof mesh->radius) &&
+           WriteAll(fd, mesh->vertices.data(), mesh->vertices.size() * sizeof(MeshVertex)) &&
+           WriteAll(fd, mesh->indices.data(), mesh->indices.size() * sizeof(uint32_t));
+  } else {
+    sent = sent && WriteAll(fd, error.data(), std::min<size_t>(error.size(), 1024));
+  }
+  ::_exit(sent ? 0 : 1);  // no exit handlers: they belong to the parent
+}
+
+// The parent's side: everything the child sends, within the time allowed.
+bool ReadAllFromChild(int fd, std::vector<uint8_t>& out, size_t limit) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kImportWaitMs);
+  uint8_t buf[65536];
+  for (;;) {
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, left) == 0) return false;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (out.size() + size_t(n) > limit) return false;
+    out.insert(out.end(), buf, buf + n);
+  }
+}
+
+// Assimp sizes its arrays from counts the file declares, and a .x file can hide
+// one where no screen of ours sees it (binary integers read out of a float
+// list). So the import runs in a child process with a ceiling on memory and
+// CPU time: a hostile file costs the child, never the player, and an assertion
+// inside Assimp ends only the child too.
+std::optional<MeshData> ImportIsolated(std::span<const uint8_t> bytes, std::string* error) {
+  auto fail = [&](const std::string& what) -> std::optional<MeshData> {
+    if (error) *error = what;
+    return std::nullopt;
+  };
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail("Invalid mesh: cannot start its import");
+  pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return fail("Invalid mesh: cannot start its import");
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    ImportInChild(bytes, fds[1]);
+  }
+  ::close(fds[1]);
+  std::vector<uint8_t> reply;
+  const size_t limit = 1 + 16 + sizeof(Vec3) + sizeof(float) + kMaxMeshVertices * sizeof(MeshVertex) +
+                       size_t(kMaxMeshVertices) * 6 * sizeof(uint32_t);
+  bool complete = ReadAllFromChild(fds[0], reply, limit);
+  ::close(fds[0]);
+  if (!complete) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.empty())
+    return fail(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU
+                    ? "Invalid mesh: its import took more than " + std::to_string(kImportCpuSeconds) + " s"
+                    : "Invalid mesh: its import failed (the file asks for more than it holds, or is malformed)");
+  if (reply[0] != 1) return fail(std::string(reply.begin() + 1, reply.end()));
+  MeshData mesh;
+  uint64_t counts[2];
+  size_t at = 1;
+  auto take = [&](void* dst, size_t n) {
+    if (reply.size() - at < n) return false;
+    std::memcpy(dst, reply.data() + at, n);
+    at += n;
+    return true;
+  };
+  if (!take(counts, sizeof counts) || counts[0] > kMaxMeshVertices || counts[1] > reply.size() ||
+      !take(&mesh.center, sizeof mesh.center) || !take(&mesh.radius, sizeof mesh.radius))
+    return fail("Invalid mesh: its import sent a damaged result");
+  mesh.vertices.resize(size_t(counts[0]));
+  mesh.indices.resize(size_t(counts[1]));
+  if (!take(mesh.vertices.data(), mesh.vertices.size() * sizeof(MeshVertex)) ||
+      !take(mesh.indices.data(), mesh.indices.size() * sizeof(uint32_t)) || at != reply.size())
+    return fail("Invalid mesh: its import sent a damaged result");
+  return mesh;
+}
+
+}  // namespace
+
+std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error) {
+  auto fail = [&](const std::string& what) -> std::optional<MeshData> {
+    if (error) *error = "Invalid mesh: " + what;
+    return std::nullopt;
+  };
+  if (bytes.empty()) return fail("no data");
+  if (bytes.size() > kMaxMeshBytes) return fail("larger than 64 MiB");
+  if (const char* problem = CheckXFile(bytes)) return fail(problem);
+  return ImportIsolated(bytes, error);
 }
 
 std::optional<Mesh> CreateMesh(Device& device, const MeshData& data) {

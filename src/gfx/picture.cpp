@@ -2,12 +2,62 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "gfx/dds.h"
 #include "gfx/device.h"
 
 namespace mirevale::gfx {
+
+namespace {
+
+uint32_t Le16(std::span<const uint8_t> b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
+uint32_t Be32(std::span<const uint8_t> b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The fewest bytes a picture of w x h can be stored in, by its header, or 0
+// when the format sets no useful floor. stb_image reads zeros past the end of
+// the data, so a few bytes claiming a huge size would otherwise be decoded in
+// full: seconds of work and hundreds of MB for nothing.
+uint64_t MinimumStoredBytes(std::span<const uint8_t> b, uint64_t w, uint64_t h) {
+  const uint64_t texels = w * h;
+  if (b.size() >= 29 && std::memcmp(b.data(), "\x89PNG", 4) == 0 && Be32(b, 12) == 0x49484452u) {  // IHDR
+    static const uint64_t kSamples[7] = {1, 0, 3, 1, 2, 0, 4};   // per colour type
+    uint64_t samples = b[25] <= 6 ? kSamples[b[25]] : 0;
+    uint64_t filtered = h * (1 + (w * samples * b[24] + 7) / 8);
+    return filtered / 1032;  // deflate's best ratio
+  }
+  if (b.size() >= 30 && b[0] == 'B' && b[1] == 'M') return h * (w * Le16(b, 28) / 8);  // uncompressed rows
+  const bool known = b.size() >= 4 && (std::memcmp(b.data(), "GIF8", 4) == 0 || (b[0] == 0xFF && b[1] == 0xD8) ||
+                                       std::memcmp(b.data(), "8BPS", 4) == 0 || b[0] == '#' || b[0] == 'P' ||
+                                       std::memcmp(b.data(), "\x53\x80\xF6\x34", 4) == 0);
+  if (!known && b.size() >= 18) {  // TGA: no signature; type at 2, bits per texel at 16
+    uint64_t bytesPerTexel = std::max<uint64_t>(1, b[16] / 8);
+    if (b[2] >= 1 && b[2] <= 3) return texels * bytesPerTexel;
+    if (b[2] >= 9 && b[2] <= 11) return (texels + 127) / 128 * (1 + bytesPerTexel);  // 128 texels a packet
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<PictureSize> PeekPictureSize(std::span<const uint8_t> bytes) {
+  if (LooksLikeDds(bytes)) {  // height and width follow the magic and the header size
+    if (bytes.size() < 128) return std::nullopt;
+    auto le32 = [&](size_t at) { return Le16(bytes, at) | Le16(bytes, at + 2) << 16; };
+    uint32_t h = le32(12), w = le32(16);
+    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide)) return std::nullopt;
+    return PictureSize{int(w), int(h)};
+  }
+  int w = 0, h = 0, n = 0;
+  if (bytes.empty() || bytes.size() > size_t(INT_MAX) ||
+      !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n))
+    return std::nullopt;
+  return PictureSize{w, h};
+}
 
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error) {
   if (LooksLikeDds(bytes)) return ReadDds(bytes, error);
@@ -23,6 +73,9 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
       uint64_t(w) * uint64_t(h) > kMaxPictureTexels)
     return fail("Invalid picture: larger than 16384 on a side or 64 Mi texels");
+  if (uint64_t least = MinimumStoredBytes(bytes, uint64_t(w), uint64_t(h)); bytes.size() < least)
+    return fail("Invalid picture: claims " + std::to_string(w) + " x " + std::to_string(h) + " texels, which need " +
+                std::to_string(least) + " bytes or more, but has " + std::to_string(bytes.size()));
   uint8_t* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
   if (!rgba) return fail(std::string("Invalid picture: ") + stbi_failure_reason());
   Picture pic;

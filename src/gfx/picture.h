@@ -28,11 +28,17 @@ struct Picture {
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr uint64_t kMaxPictureTexels = uint64_t(1) << 26;
 
+// Refuses, before decoding, a picture whose header claims more texels than
+// its bytes can hold (a few bytes claiming 16384 x 3408, say).
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error);
 
 struct PictureSize {
   int width = 0, height = 0;  // of the source picture
 };
+
+// The size the picture's header claims, read without decoding; nothing when
+// the bytes are not a picture we read.
+std::optional<PictureSize> PeekPictureSize(std::span<const uint8_t> bytes);
 
 // A one-level static texture of the picture's own size; null with *error when the bytes do not
 // decode (the caller keeps an empty texture and goes on).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -94,14 +95,19 @@ class BinaryX {
   }
 };
 
+// The triangle's vertices and its one face, as a binary Mesh body.
+void TriangleBody(BinaryX& x) {
+  x.Ints({3});
+  x.Floats({0, 0, 0, 2, 0, 0, 0, 2, 1});
+  x.Ints({1, 3, 0, 1, 2});
+}
+
 TEST(Mesh, BinaryXFile) {
   BinaryX x;
   x.Name("Mesh");
   x.Name("tri");
   x.Word(0x0a);
-  x.Ints({3});
-  x.Floats({0, 0, 0, 2, 0, 0, 0, 2, 1});
-  x.Ints({1, 3, 0, 1, 2});
+  TriangleBody(x);
   x.Name("MeshTextureCoords");
   x.Word(0x0a);
   x.Ints({3});
@@ -150,6 +156,55 @@ TEST(Mesh, HostileBinaryCountsAreRefused) {
     std::string error;
     EXPECT_FALSE(Read(x->Str(), &error));
     EXPECT_NE(error.find("Invalid mesh"), std::string::npos) << error;
+  }
+}
+
+// Assimp reads a binary integer out of whatever list is current, a float list
+// included: a count hidden there as float bits passes any screen of the
+// integer lists. Three such files, each asking for gigabytes in a few hundred
+// bytes, end as errors with the player's memory untouched.
+TEST(Mesh, CountsHiddenInFloatListsAreRefused) {
+  auto bits = [](uint32_t v) { return std::bit_cast<float>(v); };
+  BinaryX faces;  // one vertex, then a face count of 0x20000000 taken from the float list
+  faces.Name("Mesh");
+  faces.Word(0x0a);
+  faces.Ints({1});
+  faces.Floats({0, 0, 0, bits(0x20000000), bits(3), 0, 0, 0});
+  faces.Word(0x0b);
+  BinaryX normals;  // a sound triangle whose normals' face count hides after the normals
+  normals.Name("Mesh");
+  normals.Word(0x0a);
+  TriangleBody(normals);
+  normals.Name("MeshNormals");
+  normals.Word(0x0a);
+  normals.Ints({1});
+  normals.Floats({0, 0, 1, bits(0x30000000), bits(3), 0, 0, 0});
+  normals.Word(0x0b);
+  normals.Word(0x0b);
+  BinaryX coords;  // a texture-coordinate count of 0x7f000000 as the first float
+  coords.Name("Mesh");
+  coords.Word(0x0a);
+  TriangleBody(coords);
+  coords.Name("MeshTextureCoords");
+  coords.Word(0x0a);
+  coords.Floats({bits(0x7f000000), 0, 0});
+  coords.Word(0x0b);
+  coords.Word(0x0b);
+  for (const BinaryX* x : {&faces, &normals, &coords}) {
+    std::string error;
+    EXPECT_FALSE(Read(x->Str(), &error)) << x->bytes.size() << " bytes";
+    EXPECT_NE(error.find("Invalid mesh: its counts claim far more elements than the file holds"), std::string::npos)
+        << error;
+  }
+}
+
+// Text: the reader skips blanks and comments between a number and its separator.
+TEST(Mesh, TextCountsBeforeBlanksOrCommentsAreScreenedToo) {
+  for (const char* hidden : {" 99999999999 ;", " 99999999999\n;", " 99999999999 // count\n;", " 99999999999 # x\n,"}) {
+    std::string s = std::string("xof 0303txt 0032\nMesh {\n") + hidden + "\n 0;0;0;;\n}\n";
+    std::string error;
+    EXPECT_FALSE(Read(s, &error)) << hidden;
+    EXPECT_NE(error.find("a count or index the file cannot hold"), std::string::npos) << hidden << ": " << error;
   }
 }
 

@@ -190,5 +190,29 @@ TEST(Picture, UndecodableBytesAreAnError) {
   EXPECT_FALSE(DecodePicture({}, &error));
 }
 
+// A header claiming far more texels than the bytes can hold is refused before
+// decoding: stb_image would read zeros past the end for seconds and hundreds of MB.
+TEST(Picture, AHeaderClaimingMoreThanTheBytesHoldIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  // 16384 x 3408, 32 bits: 18-byte TGA header and one byte of "data".
+  auto tga = [](uint8_t type) {
+    return std::vector<uint8_t>{0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 0x50, 0x0D, 32, 8, 0};
+  };
+  std::vector<uint8_t> bmp = Encode("bmp");
+  bmp[18] = 0x00, bmp[19] = 0x20, bmp[22] = 0x00, bmp[23] = 0x20;  // 8192 x 8192, same 16 bytes of texels
+  const Case cases[] = {{"uncompressed TGA", tga(2)}, {"run-length TGA", tga(10)}, {"BMP", bmp}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(DecodePicture(c.bytes, &error)) << c.name;
+    EXPECT_NE(error.find("bytes or more, but has " + std::to_string(c.bytes.size())), std::string::npos)
+        << c.name << ": " << error;
+  }
+  // The honest small pictures of every format still decode.
+  for (const char* kind : {"png", "bmp", "tga", "jpg"}) EXPECT_TRUE(DecodePicture(Encode(kind), nullptr)) << kind;
+}
+
 }  // namespace
 }  // namespace mirevale::gfx
