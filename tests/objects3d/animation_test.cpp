@@ -100,18 +100,17 @@ TEST_F(Anim, ButterflyFlightAfterFixedSteps) {
   }
   EXPECT_EQ(flyer.requestedState, 0);
   EXPECT_NEAR(flyer.verticalSpeed.target, -78.848f, 1e-3);
-  EXPECT_NEAR(flyer.verticalSpeed.current, 20, 1e-3);
+  EXPECT_NEAR(flyer.verticalSpeed.current, 5, 1e-3);  // 50 - 3 x 0.06 x 250
   // Along the heading at speed 50; down at 50 until the decision, then slower.
   EXPECT_NEAR(flyer.position.x, x0 + 8 * 3 * std::cos(69.5895f * kPi / 180), 1e-3);
   EXPECT_NEAR(flyer.position.y, y0 + 6 * 3 + 2.1f + 1.2f, 1e-3);
 
-  // The body's world ends at the position; each wing turns by the flap angle,
-  // the second mirrored, and is culled by which way it beats.
+  // The body sits at the position, bobbed by flap x 3 / 45 model units (half
+  // size on screen); each wing turns by the flap angle, the second mirrored,
+  // and is culled by which way it beats.
   const DS_Frame& root = *array.copies()[0];
   Vec3 at = Row(root.world, 3);
-  EXPECT_NEAR(at.x, flyer.position.x, 1e-3);
-  EXPECT_NEAR(at.y, flyer.position.y, 1e-3);
-  EXPECT_NEAR(at.z, 0, 1e-3);
+  EXPECT_NEAR(Length(at - flyer.position), 8.4f * 3 / 45 * 0.5f, 1e-4);
   const DS_Frame& wing1 = *root.children[0];
   const DS_Frame& wing2 = *root.children[1];
   Matrix expect1 = wing1.local * RotationZ(8.4f * kPi / 180) * root.world;
