@@ -8,6 +8,8 @@
 #include "gfx/gl_device.h"
 #include "render/icon_overlay.h"
 #include "render/render_host.h"
+#include "scene/slide_show.h"
+#include "sound/sdl_sound_device.h"
 
 namespace mirevale::app {
 
@@ -38,6 +40,9 @@ GlSceneHost::~GlSceneHost() {
   icons_.reset();
   host_.reset();  // scene objects first, then the device they live on
   device_.reset();
+  music_.reset();  // the scene's sounds went with it; the device goes last
+  if (SceneSound() == sound_.get()) SetSceneSound(nullptr);
+  sound_.reset();
 }
 
 bool GlSceneHost::CreateDevice(int width, int height) {
@@ -50,6 +55,7 @@ bool GlSceneHost::CreateDevice(int width, int height) {
     std::cerr << "mirevale: " << error << "\n";
     return false;
   }
+  StartSound();
   host_ = std::make_unique<RenderHost>(*device_);
   host_->SetPicturePosition(picturePosition_);
   icons_ = std::make_unique<IconOverlay>(*device_);
@@ -64,6 +70,7 @@ void GlSceneHost::Load(std::span<const uint8_t> document) {
   host_->Load(document, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {
     return modules_.Find(name, type, id);
   });
+  StartMusic();
 }
 
 void GlSceneHost::SetDocumentPath(const std::string& path) {
@@ -76,11 +83,13 @@ void GlSceneHost::SetDocumentPath(const std::string& path) {
 bool GlSceneHost::HasScene() const { return host_ && host_->HasScene(); }
 
 void GlSceneHost::Destroy() {
+  if (music_) music_->Stop();
   if (host_) host_->Destroy();
 }
 
 void GlSceneHost::FrameMove(double time, double) {
   if (host_) host_->FrameMove(time);
+  if (music_) music_->Poll();
 }
 
 void GlSceneHost::Render() {
@@ -99,6 +108,36 @@ bool GlSceneHost::IconPictureNeeded() const { return icons_ && icons_->NeedsPict
 void GlSceneHost::SetPicturePosition(int mode) {
   picturePosition_ = mode;
   if (host_) host_->SetPicturePosition(mode);
+}
+
+// Without an audio device the scene plays silently; that is said once.
+void GlSceneHost::StartSound() {
+  if (sound_) return;
+  std::string error;
+  sound_ = SdlSoundDevice::Open(&error);
+  if (!sound_) {
+    std::cerr << "mirevale: " << error << " (the scene plays silently)\n";
+    return;
+  }
+  music_ = std::make_unique<MusicPlayer>(*sound_);
+  SetSceneSound(sound_.get());
+}
+
+void GlSceneHost::StartMusic() {
+  DS_SlideShow_Light* show = host_ ? host_->slideShow() : nullptr;
+  if (!music_ || !show || show->musicFiles.empty()) return;
+  const std::filesystem::path& dir = musicDir_.Path();
+  if (dir.empty()) {
+    std::cerr << "mirevale: no private folder for the music files (the music stays silent)\n";
+    return;
+  }
+  music_->Start(show->musicFiles, dir);
+}
+
+void GlSceneHost::ApplySound(int volume, bool mute) {
+  if (!sound_) return;
+  sound_->SetMasterVolume(MasterVolumeLevel(volume, mute));
+  sound_->SetMusicVolume(MusicVolumeLevel(volume, mute));
 }
 
 }  // namespace mirevale::app

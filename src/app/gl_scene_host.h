@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "app/scene_host.h"
+#include "sound/music_player.h"
 #include "store/module_resources.h"
 
 namespace mirevale {
 class IconOverlay;
 class RenderHost;
+class SdlSoundDevice;
 namespace gfx {
 class Device;
 }
@@ -36,7 +38,8 @@ class GlSceneHost : public SceneHost {
   void SetOwnIcons(bool on) override { ownIcons_ = on; }
   void SetIconPicture(const uint32_t* argb, int width, int height, int pitch) override;
   bool IconPictureNeeded() const override;
-  void ApplySound(int volume, bool mute) override {}
+  // The user's volume and mute, for the wave sounds and the music at once.
+  void ApplySound(int volume, bool mute) override;
 
   int picturePosition() const { return picturePosition_; }
   int iconFilter() const { return iconFilter_; }
@@ -47,6 +50,13 @@ class GlSceneHost : public SceneHost {
   std::unique_ptr<RenderHost> host_;
   std::unique_ptr<IconOverlay> icons_;
   ModuleResources modules_;
+  // Sound: the device (none without audio), the music, and the private folder
+  // the document's music files are written to.
+  std::unique_ptr<SdlSoundDevice> sound_;
+  PrivateRunDirectory musicDir_;
+  std::unique_ptr<MusicPlayer> music_;
+  void StartSound();
+  void StartMusic();
   int picturePosition_ = 1;
   int iconFilter_ = 1;
   bool ownIcons_ = true;
