@@ -1,31 +1,20 @@
 // Pictures, meshes and text on the device, and one composed picture to look at.
-#include <stb/stb_image_write.h>
 
 #include "gfx/font.h"
 #include "gfx/math.h"
 #include "gfx/mesh.h"
 #include "gfx/picture.h"
 #include "gl_fixture.h"
+#include "support/png.h"
 
 namespace mirevale::gfx::testing {
 namespace {
 
 std::vector<uint8_t> CheckerPng(int w, int h) {
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  std::vector<uint32_t> rgba(size_t(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      bool dark = ((x / 8) + (y / 8)) % 2;
-      p[0] = dark ? 40 : 230, p[1] = dark ? 60 : 200, p[2] = dark ? 120 : 90, p[3] = 255;
-    }
-  std::vector<uint8_t> out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
-      },
-      &out, w, h, 4, rgba.data(), w * 4);
-  return out;
+    for (int x = 0; x < w; ++x) rgba[size_t(y) * w + x] = ((x / 8) + (y / 8)) % 2 ? 0xFF783C28 : 0xFF5AC8E6;
+  return test::EncodePng(w, h, rgba);
 }
 
 class ResourceRender : public GlTest {
