@@ -97,12 +97,16 @@ class Archive {
 
 void VisitResData(Archive& ar, const char* name, DS_ResData& r);
 
-// A counted list of elements visited by `f(element)`.
+// A counted list of elements visited by `f(element)`. Reading grows the list
+// as elements arrive instead of sizing it from the stored count: a count that
+// claims more than the document holds fails at the first missing element,
+// after allocating only for the elements really there.
 template <class T, class F>
 void VisitList(Archive& ar, const char* name, std::vector<T>& v, size_t minElementBytes, F&& f) {
   uint32_t n = ar.BeginList(name, uint32_t(v.size()), minElementBytes);
-  if (ar.Reading()) v.resize(n);
+  if (ar.Reading()) v.clear();
   for (uint32_t i = 0; i < n; ++i) {
+    if (ar.Reading()) v.emplace_back();
     ar.BeginElement(i);
     f(v[i]);
     ar.EndElement();

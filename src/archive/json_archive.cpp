@@ -1,5 +1,6 @@
 #include "archive/json_archive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,21 @@ std::string HexBits(float v) {
 
 // The largest file a JSON scene may name for one buffer.
 constexpr uintmax_t kMaxFileBytes = uintmax_t(1) << 31;
+
+// `name` resolved in `folder`, or empty when it leads outside it (an absolute
+// path, "..", or a link pointing out): a scene received from someone else must
+// not carry the user's other files into a document that is then shared.
+std::filesystem::path InsideFolder(const std::filesystem::path& folder, const std::filesystem::path& name) {
+  if (name.empty() || name.is_absolute() || name.has_root_name()) return {};
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+  if (ec) return {};
+  std::filesystem::path full = std::filesystem::weakly_canonical(base / name, ec);
+  if (ec) return {};
+  std::filesystem::path rel = full.lexically_relative(base);
+  if (rel.empty() || *rel.begin() == "..") return {};
+  return full;
+}
 
 }  // namespace
 
@@ -99,9 +115,68 @@ void JsonWriter::BeginGroup(const char* name) {
 
 // ---- Reader ----------------------------------------------------------------
 
+namespace {
+
+// Edit distance, for suggesting the field a misspelt key meant.
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+void JsonReader::Push(const Json* j) {
+  stack_.push_back(j);
+  known_.emplace_back();
+}
+
+// Every key of an object must be a field some visit asked for: a misspelt
+// name would otherwise be dropped in silence and the default used instead.
+void JsonReader::Pop() {
+  const Json* j = stack_.back();
+  std::vector<std::string> known = std::move(known_.back());
+  known_.pop_back();
+  stack_.pop_back();
+  // An object that is itself a list element shares its JSON with the element:
+  // the element's frame, left next, checks the keys with what the object asked.
+  if (!stack_.empty() && stack_.back() == j) {
+    known_.back().insert(known_.back().end(), known.begin(), known.end());
+    return;
+  }
+  if (!j->is_object()) return;
+  for (const auto& item : j->items()) {
+    const std::string& key = item.key();
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    std::string_view best;
+    size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;
+    for (std::string_view k : known) {
+      size_t d = Distance(key, k);
+      if (d < bestDistance) {
+        best = k;
+        bestDistance = d;
+      }
+    }
+    Fail(key.c_str(), best.empty() ? "unknown key (no field of this name here)"
+                                   : "unknown key; did you mean \"" + std::string(best) + "\"?");
+  }
+}
+
+void JsonReader::Finish() { Pop(); }
+
 const Json* JsonReader::Find(const char* name) const {
   const Json* cur = stack_.back();
   if (!name) return cur->is_null() ? nullptr : cur;
+  known_.back().push_back(name);
   if (!cur->is_object()) return nullptr;
   auto it = cur->find(name);
   return it == cur->end() ? nullptr : &*it;
@@ -188,15 +263,18 @@ void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
   if (!j) return;
   if (!j->is_object()) Fail(name, "expected an object with \"name\" and \"base64\" or \"file\"");
   path_.PushName(name);
-  stack_.push_back(j);
+  Push(j);
+  known_.back().insert(known_.back().end(), {"base64", "file", "size", "fnv1a64"});
   Str("name", v.name);
   if (auto it = j->find("base64"); it != j->end()) {
     if (!it->is_string() || !Base64Decode(it->get_ref<const std::string&>(), v.bytes))
       Fail("base64", "not valid base64");
   } else if (auto f = j->find("file"); f != j->end()) {
     if (!f->is_string()) Fail("file", "expected a path");
-    std::filesystem::path p = std::filesystem::u8path(f->get_ref<const std::string&>());
-    if (p.is_relative()) p = baseDir_ / p;
+    std::filesystem::path p = InsideFolder(baseDir_, std::filesystem::u8path(f->get_ref<const std::string&>()));
+    if (p.empty())
+      Fail("file", "\"" + f->get_ref<const std::string&>() +
+                       "\" is not in the scene's folder: buffer files must lie in the JSON file's folder or below");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec)) Fail("file", "\"" + p.string() + "\" is not a readable file");
     uintmax_t size = std::filesystem::file_size(p, ec);
@@ -211,7 +289,7 @@ void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
   } else {
     v.bytes.clear();
   }
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 
@@ -220,9 +298,9 @@ void JsonReader::Section(const char16_t* cls, uint32_t newest, FunctionRef<void(
   const Json* j = Find(key.c_str());
   if (j && !j->is_object()) Fail(key.c_str(), "expected an object");
   path_.PushClass(cls);
-  stack_.push_back(j ? j : &kAbsent);
+  Push(j ? j : &kAbsent);
   visit(newest);
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 
@@ -240,9 +318,10 @@ void JsonReader::Object(const char* name, Family family, std::shared_ptr<DS_IOF_
   if (!obj) Fail(name, "unknown " + std::string(FamilyName(family)) + " class \"" + ToUtf8(cls) + "\"");
   path_.PushName(name);
   path_.SetClass(obj->ClassName());
-  stack_.push_back(j);
+  Push(j);
+  known_.back().push_back("class");
   obj->Visit(*this, obj->NewestVersion());
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 
@@ -251,22 +330,22 @@ uint32_t JsonReader::BeginList(const char* name, uint32_t, size_t) {
   if (j && !j->is_array()) Fail(name, "expected an array");
   if (j && j->size() > std::numeric_limits<uint32_t>::max()) Fail(name, "too many elements");
   path_.PushName(name);
-  stack_.push_back(j ? j : &kAbsent);
+  Push(j ? j : &kAbsent);
   return j ? uint32_t(j->size()) : 0;
 }
 
 void JsonReader::BeginElement(uint32_t index) {
   path_.PushIndex(index);
-  stack_.push_back(&(*stack_.back())[index]);
+  Push(&(*stack_.back())[index]);
 }
 
 void JsonReader::EndElement() {
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 
 void JsonReader::EndList() {
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 
@@ -274,11 +353,11 @@ void JsonReader::BeginGroup(const char* name) {
   const Json* j = Find(name);
   if (j && !j->is_object()) Fail(name, "expected an object");
   path_.PushName(name);
-  stack_.push_back(j ? j : &kAbsent);
+  Push(j ? j : &kAbsent);
 }
 
 void JsonReader::EndGroup() {
-  stack_.pop_back();
+  Pop();
   path_.Pop();
 }
 

@@ -59,8 +59,12 @@ class JsonReader : public Archive {
   // through `classes`, or the installed table when null.
   JsonReader(const Json& root, std::filesystem::path baseDir, const ClassTable* classes = nullptr)
       : baseDir_(std::move(baseDir)), classes_(classes) {
-    stack_.push_back(&root);
+    Push(&root);
   }
+
+  // After the visit: fails on top-level keys no field asked for (keys of
+  // nested objects are checked as each one is left).
+  void Finish();
 
   bool Reading() const override { return true; }
   void U8(const char* name, uint8_t& v) override;
@@ -87,10 +91,14 @@ class JsonReader : public Archive {
   template <class T>
   void Number(const char* name, T& v);
   [[noreturn]] void Fail(const char* field, const std::string& why) const;
+  void Push(const Json* j);
+  void Pop();
 
   std::filesystem::path baseDir_;
   const ClassTable* classes_;
   std::vector<const Json*> stack_;
+  // Per open object: the field names visits asked for.
+  mutable std::vector<std::vector<std::string>> known_;
   ArchivePath path_;
 };
 

@@ -1,13 +1,24 @@
 #include "archive/source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "archive/archive.h"
 #include "archive/pe_reader.h"
 
 namespace mirevale {
+
+namespace {
+
+// Larger files are not documents, pictures or modules we could use.
+constexpr uint64_t kMaxReadBytes = uint64_t(1) << 31;
+
+}  // namespace
 
 DocumentBytes LocateDocument(std::span<const uint8_t> file) {
   if (PeFile::Looks(file)) {
@@ -50,27 +61,56 @@ std::vector<uint8_t> PackDocument(std::span<const uint8_t> program, std::span<co
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error("cannot open \"" + path.string() + "\": " + std::strerror(errno));
-  std::streamoff size = in.tellg();
-  if (size < 0) throw std::runtime_error("cannot read \"" + path.string() + "\"");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw std::runtime_error("cannot read \"" + path.string() + "\"");
+  auto fail = [&](const std::string& why) -> std::runtime_error {
+    return std::runtime_error("cannot read \"" + path.string() + "\": " + why);
+  };
+  // Non-blocking open, so a FIFO named by mistake fails here instead of waiting
+  // for a writer that never comes; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open \"" + path.string() + "\": " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw fail("it is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) throw fail("it is not a regular file (a pipe, socket or device)");
+  if (uint64_t(st.st_size) > kMaxReadBytes) throw fail("it is larger than 2 GiB");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail(std::strerror(errno));
+    if (n == 0) throw fail("the file became shorter while it was read");
+    done += size_t(n);
+  }
   return bytes;
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  // Written beside the target and renamed, so a failed write never leaves half a file.
+  // Written beside the target and renamed, so a failed write never leaves half
+  // a file; the partial file goes too.
   std::filesystem::path tmp = path;
   tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(errno));
+  auto fail = [&](int err) {
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    return std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(err));
+  };
+  FILE* out = std::fopen(tmp.c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(errno));
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  int err = errno;
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    err = errno;
   }
-  std::filesystem::rename(tmp, path);
+  if (!ok) throw fail(err ? err : EIO);
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) throw fail(ec.value());
 }
 
 }  // namespace mirevale

@@ -30,8 +30,11 @@ DocumentBytes LocateDocument(std::span<const uint8_t> file);
 // `program` with `document` appended and the trailer that finds it.
 std::vector<uint8_t> PackDocument(std::span<const uint8_t> program, std::span<const uint8_t> document);
 
-// Reads a whole file; throws std::runtime_error naming the path on failure.
+// Reads a whole regular file (a folder, pipe or device is refused, never
+// waited on); throws std::runtime_error naming the path and the reason.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+// Writes through a ".part" file renamed into place; on failure (disk full, a
+// file size limit) the target is untouched, no ".part" is left, and it throws.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 }  // namespace mirevale

@@ -42,6 +42,7 @@ Document DocumentFromJson(const Json& json, const std::filesystem::path& baseDir
   Document doc;
   JsonReader reader(json, baseDir, &SceneClasses());
   doc.Visit(reader);
+  reader.Finish();
   return doc;
 }
 

@@ -168,5 +168,26 @@ TEST(Lists, CountBeyondTheRemainingBytesIsRejectedBeforeAllocating) {
   EXPECT_TRUE(v.empty());
 }
 
+// Each element holds far more than the 4 bytes the count is checked against;
+// sizing the list from the count would take 1000 of them before the data runs out.
+TEST(Lists, ElementsAreAllocatedAsTheyAreReadNotAsTheCountClaims) {
+  struct Big {
+    float values[10];
+    char unread[400];
+  };
+  Bytes b;
+  b.u32(1000);
+  for (int i = 0; i < 1000; ++i) b.u32(0);
+  BinaryReader r(b.get());
+  std::vector<Big> v;
+  EXPECT_THROW(VisitList(r, "records", v, 4,
+                         [&](Big& e) {
+                           for (float& f : e.values) r.F32(nullptr, f);
+                         }),
+               DocumentError);
+  EXPECT_EQ(v.size(), 101u) << "100 whole elements, then the one that ran out";
+  EXPECT_LE(v.capacity(), 256u);
+}
+
 }  // namespace
 }  // namespace mirevale

@@ -57,6 +57,28 @@ TEST(Json, BuffersComeFromBase64OrFiles) {
   std::filesystem::remove_all(dir);
 }
 
+// Below the scene's folder is fine; a link that points out of it is not.
+TEST(Json, BufferFilesMustLieInTheScenesFolderOrBelow) {
+  auto dir = std::filesystem::temp_directory_path() / ("mirevale-json-in-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "pictures");
+  std::ofstream(dir / "pictures" / "pic.bin", std::ios::binary) << "PIXELS";
+  std::ofstream(dir / "outside.bin", std::ios::binary) << "SECRET";
+  std::filesystem::create_directories(dir / "scene");
+  std::filesystem::create_symlink(dir / "outside.bin", dir / "scene" / "link.bin");
+  std::filesystem::copy(dir / "pictures", dir / "scene" / "pictures", std::filesystem::copy_options::recursive);
+  auto withFile = [](const std::string& file) {
+    return Json::parse(R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": ")" + file +
+                       R"("}}]}]}})");
+  };
+  Document doc = DocumentFromJson(withFile("pictures/pic.bin"), dir / "scene");
+  const auto& bytes = doc.store.pictureSources.at(0).records.at(0).data.bytes;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PIXELS");
+  EXPECT_NO_THROW(DocumentFromJson(withFile("pictures/../pictures/pic.bin"), dir / "scene"));
+  for (const char* out : {"link.bin", "../outside.bin", "pictures/../../outside.bin"})
+    EXPECT_THROW(DocumentFromJson(withFile(out), dir / "scene"), DocumentError) << out;
+  std::filesystem::remove_all(dir);
+}
+
 struct BadJson {
   const char* name;
   const char* json;
@@ -89,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "the bytes are missing"},
         BadJson{"MissingFile", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": "x.png"}}]}]}})",
                 "is not a readable file"},
+        BadJson{"MisspeltKeyNamesTheClosestField",
+                R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer", "fadeInTme": 2,
+                    "layer": {"class": "DS_2D_Light"}}]}})",
+                "fadeInTme: unknown key; did you mean \"fadeInTime\"?"},
+        BadJson{"UnknownTopLevelKey", R"({"DS_SlideShow_Lite": {}})",
+                "DS_SlideShow_Lite: unknown key; did you mean \"DS_SlideShow_Light\"?"},
+        BadJson{"UnknownKeyInAPoint",
+                R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer",
+                    "layer": {"class": "DS_2D_Light", "DSM_Camera": {"zoom": 150, "colour": 1}}}]}})",
+                "colour: unknown key (no field of this name here)"},
+        BadJson{"AbsoluteFilePath",
+                R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": "/etc/passwd"}}]}]}})",
+                "\"/etc/passwd\" is not in the scene's folder"},
+        BadJson{"FilePathLeavingTheFolder",
+                R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"file": "../../../../etc/passwd"}}]}]}})",
+                "is not in the scene's folder"},
         BadJson{"BadBase64", R"({"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"base64": "!!!!"}}]}]}})",
                 "not valid base64"}),
     [](const auto& info) { return std::string(info.param.name); });
