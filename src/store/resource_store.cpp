@@ -47,18 +47,31 @@ std::string_view EffectProgramFor(uint32_t id) {
 ResourceStore* CurrentStore() { return g_current; }
 void SetCurrentStore(ResourceStore* store) { g_current = store; }
 
-ResourceStore::ResourceStore(gfx::Device& device, ModuleLookup modules) : device_(device), modules_(std::move(modules)) {}
+ResourceStore::ResourceStore(gfx::Device& device, ModuleLookup modules, uint64_t texelBudget)
+    : device_(device), modules_(std::move(modules)), texelBudget_(texelBudget) {}
 
 ResourceStore::~ResourceStore() {
   if (g_current == this) g_current = nullptr;
 }
 
-ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes) {
+ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, const std::string& what) {
   Picture p;
+  // Every picture of the document shares one budget of decoded texels, so a
+  // small document naming many huge pictures cannot exhaust memory.
+  std::optional<gfx::PictureSize> claimed = gfx::PeekPictureSize(bytes);
+  uint64_t texels = claimed ? uint64_t(claimed->width) * uint64_t(claimed->height) : 0;
+  if (texels > texelBudget_ - decodedTexels_) {
+    device_.GetLog().Problem("picture " + what + " (" + std::to_string(claimed->width) + " x " +
+                             std::to_string(claimed->height) + ") does not fit in what is left of the " +
+                             std::to_string(texelBudget_ >> 20) +
+                             " Mi texels a document's pictures may take; it is drawn as missing");
+    return p;
+  }
   gfx::PictureSize size;
   std::string error;
   p.texture = gfx::CreateTextureFromPicture(device_, bytes, &size, &error);
   if (p.texture) {
+    decodedTexels_ += uint64_t(size.width) * uint64_t(size.height);
     p.width = uint32_t(size.width);
     p.height = uint32_t(size.height);
     p.aspect = size.width ? float(size.height) / float(size.width) : 1.0f;
@@ -75,7 +88,7 @@ void ResourceStore::Record(TextureArray& a, size_t index, const Picture& p) {
 
 ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
   if (!r.data.name.empty()) {
-    if (!r.data.bytes.empty()) return FromBytes(r.data.bytes);
+    if (!r.data.bytes.empty()) return FromBytes(r.data.bytes, "\"" + ToUtf8(r.data.name) + "\"");
     auto cached = fileCache_.find(r.data.name);
     if (cached != fileCache_.end()) return cached->second;
     Picture p;
@@ -83,7 +96,7 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
     std::filesystem::path path = std::filesystem::u8path(ToUtf8(r.data.name));
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) <= kMaxPictureFileBytes) {
       try {
-        p = FromBytes(ReadFileBytes(path));
+        p = FromBytes(ReadFileBytes(path), "\"" + path.string() + "\"");
       } catch (const std::exception&) {
       }
     }
@@ -92,9 +105,10 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
   auto key = std::pair(r.module, r.id);
   if (auto cached = moduleCache_.find(key); cached != moduleCache_.end()) return cached->second;
   Picture p;
-  if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) p = FromBytes(*bytes);
+  const std::string what = ToUtf8(r.module) + " " + std::to_string(r.id);
+  if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) p = FromBytes(*bytes, what);
   if (!p.texture) {
-    p = FromBytes(r.data.bytes);  // the copy the document carries
+    p = FromBytes(r.data.bytes, what);  // the copy the document carries
     if (!p.texture) {
       p.width = 800;
       p.height = 600;
@@ -108,20 +122,15 @@ void ResourceStore::Load(DS_DocResManager& stored) {
   // In key order; a key stored twice keeps its first records.
   std::map<DS_ResKey, std::vector<DS_ResData>*> pictures;
   for (auto& p : stored.pictureSources) pictures.emplace(p.key, &p.records);
+  // Pictures are decoded when first asked for, not here: a document may carry
+  // many that nothing shows, and the first frame should not wait for them.
   for (auto& [key, records] : pictures) {
-    std::vector<DS_ResData>& list = data_[key] = std::move(*records);
-    TextureArray& a = arrays_[key];
-    a.textures.assign(list.size(), nullptr);
-    for (size_t i = 0; i < list.size(); ++i) Record(a, i, CreateTexture(list[i]));
-    if (list.size() > 1) {
-      if (auto t = frameTimes_.find(key); t != frameTimes_.end()) a.frameTimes = t->second;
-    }
+    data_[key] = std::move(*records);
+    undecoded_.insert(key);
   }
   stored.pictureSources.clear();
   for (auto& r : stored.rawData) data_.emplace(r.key, r.records);
-  for (auto& g : stored.guidPictures) {
-    if (auto t = FromBytes(g.picture.bytes).texture) guidTextures_[g.guid] = t;
-  }
+  for (auto& g : stored.guidPictures) guidPictures_.emplace(g.guid, std::move(g.picture.bytes));
   stored.guidPictures.clear();
 }
 
@@ -129,7 +138,13 @@ const TextureArray& ResourceStore::Textures(const DS_FileLink3& link) {
   TextureArray& a = arrays_[link.key];
   if (!a.textures.empty()) return a;
   std::vector<DS_ResData>& list = data_[link.key];
-  if (link.key.IsModule() || link.key.path.empty()) {
+  if (undecoded_.erase(link.key)) {
+    a.textures.assign(list.size(), nullptr);
+    for (size_t i = 0; i < list.size(); ++i) Record(a, i, CreateTexture(list[i]));
+    if (list.size() > 1) {
+      if (auto t = frameTimes_.find(link.key); t != frameTimes_.end()) a.frameTimes = t->second;
+    }
+  } else if (link.key.IsModule() || link.key.path.empty()) {
     DS_ResData r;
     r.id = uint32_t(link.key.stamp);
     r.module = link.key.path;
@@ -154,12 +169,15 @@ const DS_ResData* ResourceStore::RawData(const DS_FileLink3& link) {
   return list.empty() ? nullptr : &list.front();
 }
 
-std::shared_ptr<gfx::Texture> ResourceStore::GuidTexture(const Guid& guid) const {
+std::shared_ptr<gfx::Texture> ResourceStore::GuidTexture(const Guid& guid) {
+  if (auto bytes = guidPictures_.extract(guid))
+    if (auto t = FromBytes(bytes.mapped(), "of GUID entry").texture) guidTextures_[guid] = t;
   auto it = guidTextures_.find(guid);
   return it == guidTextures_.end() ? nullptr : it->second;
 }
 
 void ResourceStore::SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture) {
+  guidPictures_.erase(guid);
   guidTextures_[guid] = std::move(texture);
 }
 

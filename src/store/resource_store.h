@@ -40,22 +40,28 @@ struct TextureArray {
 using ModuleLookup =
     std::function<std::optional<std::span<const uint8_t>>(std::u16string_view module, const ResourceId& type, uint32_t id)>;
 
+// Decoded texels all pictures of one document may take together: 128 Mi
+// (512 MiB as ARGB), some sixty full-HD pictures.
+inline constexpr uint64_t kDocumentTexelBudget = uint64_t(128) << 20;
+
 class ResourceStore {
  public:
-  ResourceStore(gfx::Device& device, ModuleLookup modules);
+  ResourceStore(gfx::Device& device, ModuleLookup modules, uint64_t texelBudget = kDocumentTexelBudget);
   ~ResourceStore();
 
-  // Takes the document's sections: makes the textures of its pictures and GUID
-  // pictures, keeps its frame times and raw data. The picture and GUID sections
-  // are emptied (their bytes now live in the data lists and textures).
+  // Takes the document's sections: keeps its pictures, GUID pictures, frame
+  // times and raw data. The picture and GUID sections are emptied (their bytes
+  // now live here); pictures are decoded when first asked for.
   void Load(DS_DocResManager& stored);
 
-  // The textures of a picture link, made once per key.
+  // The textures of a picture link, made once per key. A picture that would
+  // take the document past its texel budget or does not decode is left empty
+  // (drawn as missing) and said so once in the device's log.
   const TextureArray& Textures(const DS_FileLink3& link);
   // The first data record of a link, loaded from its module when needed; null
   // when there is none.
   const DS_ResData* RawData(const DS_FileLink3& link);
-  std::shared_ptr<gfx::Texture> GuidTexture(const Guid& guid) const;
+  std::shared_ptr<gfx::Texture> GuidTexture(const Guid& guid);
   void SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture);
 
   // The mesh of a link (document data, else resource `stamp` of its module);
@@ -83,6 +89,8 @@ class ResourceStore {
   void OnResetDevice();
 
   gfx::Device& device() { return device_; }
+  // Texels of the pictures decoded so far, against the budget.
+  uint64_t decodedTexels() const { return decodedTexels_; }
 
  private:
   struct Picture {
@@ -94,7 +102,8 @@ class ResourceStore {
   // `what` names the mesh in a problem report.
   std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes, const std::string& what);
   void FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface);
-  Picture FromBytes(std::span<const uint8_t> bytes);
+  // `what` names the picture in the message when it is over the budget.
+  Picture FromBytes(std::span<const uint8_t> bytes, const std::string& what);
   void Record(TextureArray& a, size_t index, const Picture& p);
 
   gfx::Device& device_;
@@ -103,6 +112,10 @@ class ResourceStore {
   std::map<DS_ResKey, std::vector<DS_ResData>> data_;
   std::map<DS_ResKey, std::vector<float>> frameTimes_;
   std::map<Guid, std::shared_ptr<gfx::Texture>> guidTextures_;
+  std::set<DS_ResKey> undecoded_;                     // document pictures not asked for yet
+  std::map<Guid, std::vector<uint8_t>> guidPictures_;  // GUID pictures not asked for yet
+  uint64_t texelBudget_;
+  uint64_t decodedTexels_ = 0;
   // The shared cache: module pictures by (module, id), file pictures by path.
   std::map<std::pair<ds_string, uint32_t>, Picture> moduleCache_;
   std::map<ds_string, Picture> fileCache_;

@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stb/stb_image_write.h>
 
 #include "store/resource_store.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/gl_device.h"
 #include "gfx/mesh.h"
+#include "support/png.h"
 
 namespace mirevale {
 namespace {
 
-std::vector<uint8_t> Png(int w, int h, uint32_t rgba) {
-  std::vector<uint32_t> px(size_t(w) * h, rgba);
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, w, h, 4, px.data(), w * 4);
-  return png;
-}
+std::vector<uint8_t> Png(int w, int h, uint32_t rgba) { return test::SolidPng(w, h, rgba); }
 
 const char kTriangle[] =
     "xof 0303txt 0032\n"
@@ -83,6 +75,34 @@ TEST_F(StoreTest, DocumentPicturesBecomeTexturesWithTheirSizeAndSequencesKeepFra
   const TextureArray& seq = store_->Textures(a);
   EXPECT_EQ(seq.textures.size(), 3u);
   EXPECT_EQ(seq.frameTimes, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+}
+
+// Nothing is decoded before it is asked for, and the document's pictures share
+// one budget: the one that does not fit is drawn as missing and said so.
+TEST_F(StoreTest, PicturesDecodeOnFirstUseWithinTheDocumentsTexelBudget) {
+  ResourceStore store(*device_, nullptr, 64 * 64 + 100);  // room for one 64 x 64 picture
+  DS_DocResManager stored;
+  for (int i = 1; i <= 3; ++i) {
+    DS_DocResManager::Records p{{u"p" + std::u16string(1, char16_t('0' + i)), i}, {}};
+    p.records.resize(1);
+    p.records[0].data = {p.key.path + u".png", Png(i == 3 ? 8 : 64, i == 3 ? 8 : 64, 0xFFFFFFFF)};
+    stored.pictureSources.push_back(p);
+  }
+  store.Load(stored);
+  EXPECT_EQ(store.decodedTexels(), 0u);
+  auto link = [](const char16_t* path, int stamp) {
+    DS_FileLink3 l;
+    l.key = {path, stamp};
+    return l;
+  };
+  EXPECT_TRUE(store.Textures(link(u"p1", 1)).textures.at(0));
+  EXPECT_EQ(store.decodedTexels(), 64u * 64u);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.Textures(link(u"p2", 2)).textures.at(0));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("picture \"p2.png\" (64 x 64) does not fit"), std::string::npos) << said;
+  EXPECT_TRUE(store.Textures(link(u"p3", 3)).textures.at(0)) << "a small one still fits";
+  EXPECT_EQ(store.decodedTexels(), 64u * 64u + 64u);
 }
 
 TEST_F(StoreTest, ModuleReferencesAreMadeOnceAndFilesNotCarriedStayEmpty) {
