@@ -6,7 +6,6 @@
 #include "gfx/effect.h"
 #include "params/param_io.h"
 #include "scene/layer.h"
-#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -81,11 +80,7 @@ void DS_WaterfallFX::Visit(Archive& ar, uint32_t) {
 
 void DS_WaterfallFX::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
   layers.resize(layerCount.value);
-  noiseTexture.reset();
-  if (ResourceStore* store = CurrentStore()) {
-    const TextureArray& a = store->Textures(noiseMap);
-    if (!a.textures.empty()) noiseTexture = a.textures[0];
-  }
+  noiseTexture = FirstTexture(noiseMap);
   DS_FX_Constructor::CreateDeviceObjects(std::move(mask));
   BuildGrid(2, 2);
 }

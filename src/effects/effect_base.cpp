@@ -76,6 +76,13 @@ void DS_FX_Constructor::BuildGrid(int columns, int rows) {
   RebuildGrid();
 }
 
+std::shared_ptr<gfx::Texture> FirstTexture(const DS_ImageFileLink& link) {
+  ResourceStore* store = CurrentStore();
+  if (!store) return nullptr;
+  const TextureArray& a = store->Textures(link);
+  return a.textures.empty() ? nullptr : a.textures[0];
+}
+
 float PictureAspect(const DS_2D_Light& layer) {
   if (layer.PictureWidth() == 0 || layer.PictureHeight() == 0) return 1.0f;
   return float(layer.PictureWidth()) / float(layer.PictureHeight());

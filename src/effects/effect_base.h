@@ -96,6 +96,10 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
 // The picture's width over its height; 1 when there is no picture.
 float PictureAspect(const DS_2D_Light& layer);
 
+// The first texture of a picture link in the current store; null when there
+// is no store or the link does not resolve.
+std::shared_ptr<gfx::Texture> FirstTexture(const DS_ImageFileLink& link);
+
 // The unit vector (1, 0) turned about z by `degrees` taken as unsigned
 // (row vector times the rotation): (cos, sin), in single precision.
 Vec2 TurnedAxis(uint32_t degrees);

@@ -5,7 +5,6 @@
 #include "params/param_io.h"
 #include "scene/layer.h"
 #include "scene/view_state.h"
-#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -27,20 +26,10 @@ void DS_FireFX::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_FX_Constructor>(ar, this);
 }
 
-namespace {
-
-std::shared_ptr<gfx::Texture> FirstTexture(ResourceStore* store, const DS_ImageFileLink& link) {
-  if (!store) return nullptr;
-  const TextureArray& a = store->Textures(link);
-  return a.textures.empty() ? nullptr : a.textures[0];
-}
-
-}  // namespace
-
 void DS_FireFX::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
   DS_FX_Constructor::CreateDeviceObjects(std::move(mask));
-  patternTexture = FirstTexture(CurrentStore(), patternPicture);
-  noiseTexture = FirstTexture(CurrentStore(), noisePicture);
+  patternTexture = FirstTexture(patternPicture);
+  noiseTexture = FirstTexture(noisePicture);
   BuildGrid(8, 8);
 }
 

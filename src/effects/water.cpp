@@ -7,7 +7,6 @@
 #include "gfx/math.h"
 #include "params/param_io.h"
 #include "scene/layer.h"
-#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -50,11 +49,7 @@ WaterPlane ComputeWaterPlane(float planeValue) {
 }
 
 void DS_WaterFX::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
-  bumpTexture.reset();
-  if (ResourceStore* store = CurrentStore()) {
-    const TextureArray& a = store->Textures(bumpMap);
-    if (!a.textures.empty()) bumpTexture = a.textures[0];
-  }
+  bumpTexture = FirstTexture(bumpMap);
   DS_FX_Constructor::CreateDeviceObjects(std::move(mask));
 }
 
