@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "gfx/gl_device.h"
 #include "render/render_host.h"
+#include "support/png.h"
 
 namespace mirevale {
 namespace {
@@ -16,30 +17,14 @@ constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
 
 // A PNG of w x h whose left quarter is red and the rest blue.
 std::vector<uint8_t> QuarterPicture(int w, int h) {
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  std::vector<uint32_t> rgba(size_t(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      bool red = x < w / 4;
-      p[0] = red ? 255 : 0, p[1] = 0, p[2] = red ? 0 : 255, p[3] = 255;
-    }
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, w, h, 4, rgba.data(), w * 4);
-  return png;
+    for (int x = 0; x < w; ++x) rgba[size_t(y) * w + x] = x < w / 4 ? 0xFF0000FF : 0xFFFF0000;
+  return test::EncodePng(w, h, rgba);
 }
 
 std::vector<uint8_t> SolidPicture(uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> rgba(16 * 16 * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, 16, 16, 4, rgba.data(), 64);
-  return png;
+  return test::SolidPng(16, 16, 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | r);
 }
 
 struct SlideSpec {
@@ -186,6 +171,47 @@ TEST_F(RenderHostTest, AfterLostAndResetTheNextFrameIsTheSamePicture) {
   ASSERT_TRUE(device_->Reset());  // lost, then reset: the host's targets come back
   Frame(1);
   EXPECT_EQ(pixels_, before);
+}
+
+// Two scenes in one process: each host's camera draws from its own random
+// state and lays out in its own views, so a second host running beside the
+// first changes nothing of what the first draws.
+TEST(RenderHosts, TwoHostsInOneProcessDrawAsEachWouldAlone) {
+  struct Scene {
+    Scene(int mode, uint32_t zoom) {
+      std::string error;
+      device = gfx::CreateHeadlessDevice(160, 90, &error, gfx::Format::X8R8G8B8);
+      if (!device) return;
+      host = std::make_unique<RenderHost>(*device);
+      host->SetPicturePosition(mode);
+      document = MakeDocument({{1, 1, 10, /*motion=*/1, zoom}, {1, 1, 10, /*motion=*/1, zoom}});
+      host->Load(document, Modules);
+    }
+    std::vector<uint32_t> Frame(double t) {
+      device->MakeCurrent();
+      host->FrameMove(t);
+      host->Render();
+      std::vector<uint32_t> pixels;
+      device->ReadPixels(&pixels);
+      return pixels;
+    }
+    std::unique_ptr<gfx::Device> device;
+    std::unique_ptr<RenderHost> host;
+    std::vector<uint8_t> document;
+  };
+  std::vector<std::vector<uint32_t>> alone;
+  {
+    Scene a(1, 150);
+    ASSERT_TRUE(a.device);
+    for (int i = 0; i < 40; ++i) alone.push_back(a.Frame(i * 0.4));
+  }
+  Scene a(1, 150), b(2, 200);
+  ASSERT_TRUE(a.device && b.device);
+  for (int i = 0; i < 40; ++i) {
+    b.Frame(i * 0.4 + 0.1);
+    ASSERT_EQ(a.Frame(i * 0.4), alone[size_t(i)]) << "frame " << i;
+    if (i == 20) b.host->SetPicturePosition(0);
+  }
 }
 
 TEST(RenderHostErrors, ABadDocumentLeavesNoScene) {
