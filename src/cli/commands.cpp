@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "document/document.h"
@@ -62,11 +61,10 @@ int Build(const std::vector<std::string>& args) {
   std::string in, out;
   if (!InAndOut(args, in, out)) return Usage("mirevale build SCENE.json -o OUT");
   try {
-    std::ifstream f(in);
-    if (!f) throw std::runtime_error("cannot open \"" + in + "\"");
+    std::vector<uint8_t> text = ReadFileBytes(in);
     Json json;
     try {
-      json = Json::parse(f);
+      json = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
       throw DocumentError(std::string("not valid JSON: ") + e.what());
     }

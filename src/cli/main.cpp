@@ -15,9 +15,10 @@ namespace {
 
 const char kHelp[] =
     "usage:\n"
-    "  mirevale [FILE] [-d] [--window] [--size WxH]   play a scene\n"
+    "  mirevale [FILE] [-d] [--window] [--size WxH] [--common-res DLL]\n"
+    "                                                 play a scene (-d alone: the scene played last)\n"
     "  mirevale render FILE|--demo [--size WxH] [--time T | --frames N --fps F]\n"
-    "                  [--picture-position stretch|fit|fill] -o OUT.png|OUT_DIR\n"
+    "                  [--picture-position stretch|fit|fill] [--common-res DLL] -o OUT.png|OUT_DIR\n"
     "                                                 frames drawn headless, as PNG\n"
     "  mirevale dump FILE [--with-data]               the document as JSON\n"
     "  mirevale build SCENE.json -o OUT               a document from JSON\n"

@@ -9,8 +9,10 @@
 #include <optional>
 #include <stb/stb_image_write.h>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/scene_input.h"
+#include "archive/source.h"
 #include "gfx/gl_device.h"
 #include "render/render_host.h"
 
@@ -34,46 +36,67 @@ struct Options {
   std::string out;
 };
 
-bool ParseSize(const std::string& s, int& w, int& h) {
-  char x;
-  char tail;
-  return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &tail) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
-         w <= 16384 && h <= 16384;
-}
-
-std::optional<Options> Parse(const std::vector<std::string>& args) {
+// Options, or nothing with *error saying what is wrong (empty: show the usage).
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    const std::string* v = nullptr;
+    const std::string* v = i + 1 < args.size() ? &args[i + 1] : nullptr;
+    bool takesValue = a == "--size" || a == "--time" || a == "--frames" || a == "--fps" ||
+                      a == "--picture-position" || a == "--common-res" || a == "-o";
+    if (takesValue) {
+      if (!v) {
+        *error = a + " needs a value";
+        return std::nullopt;
+      }
+      ++i;
+    }
+    std::string why;
     if (a == "--demo") {
       o.demo = true;
     } else if (a == "--size") {
-      if (!(v = next()) || !ParseSize(*v, o.width, o.height)) return std::nullopt;
+      std::optional<Size> size = ParseSize(*v, &why);
+      if (!size) {
+        *error = "--size: " + why;
+        return std::nullopt;
+      }
+      o.width = size->width;
+      o.height = size->height;
     } else if (a == "--time") {
-      if (!(v = next())) return std::nullopt;
-      o.time = std::strtod(v->c_str(), nullptr);
-      if (!std::isfinite(*o.time) || *o.time < 0) return std::nullopt;
+      if (!(o.time = ParseNumber(*v, 0, kMaxSeconds, &why))) {
+        *error = "--time: " + why + " seconds";
+        return std::nullopt;
+      }
     } else if (a == "--frames") {
-      if (!(v = next()) || (o.frames = std::atoi(v->c_str())) <= 0) return std::nullopt;
+      std::optional<long> n = ParseCount(*v, kMaxFrames, &why);
+      if (!n) {
+        *error = "--frames: " + why;
+        return std::nullopt;
+      }
+      o.frames = int(*n);
     } else if (a == "--fps") {
-      if (!(v = next()) || !((o.fps = std::strtod(v->c_str(), nullptr)) > 0) || o.fps > 1000) return std::nullopt;
+      std::optional<double> fps = ParseNumber(*v, 0, 1000, &why);
+      if (!fps || *fps == 0) {
+        *error = "--fps: " + (fps ? "\"" + *v + "\" is not a number above 0 and up to 1000" : why);
+        return std::nullopt;
+      }
+      o.fps = *fps;
     } else if (a == "--picture-position") {
-      if (!(v = next())) return std::nullopt;
       if (*v == "stretch") o.position = 0;
       else if (*v == "fit") o.position = 1;
       else if (*v == "fill") o.position = 2;
-      else return std::nullopt;
+      else {
+        *error = "--picture-position is stretch, fit or fill, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--common-res") {
-      if (!(v = next())) return std::nullopt;
       o.commonRes = *v;
     } else if (a == "-o") {
-      if (!(v = next())) return std::nullopt;
       o.out = *v;
     } else if (o.input.empty() && a[0] != '-') {
       o.input = a;
     } else {
+      *error = a[0] == '-' ? "unknown option \"" + a + "\"" : "only one FILE can be rendered";
       return std::nullopt;
     }
   }
@@ -81,7 +104,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-bool WritePng(const std::string& path, gfx::Device& device, std::vector<uint32_t>& argb, std::vector<uint8_t>& rgba) {
+// The PNG goes through our own checked writes: a full disk or a file size
+// limit must fail the command, not leave a cut-off picture behind.
+// The three buffers are the caller's, kept from frame to frame.
+bool WritePng(const std::string& path, gfx::Device& device, std::vector<uint32_t>& argb, std::vector<uint8_t>& rgba,
+              std::vector<uint8_t>& png, std::string* error) {
   device.ReadPixels(&argb);
   int w = device.BackBufferWidth(), h = device.BackBufferHeight();
   rgba.resize(size_t(w) * h * 4);
@@ -92,14 +119,31 @@ bool WritePng(const std::string& path, gfx::Device& device, std::vector<uint32_t
     rgba[4 * i + 2] = uint8_t(p);
     rgba[4 * i + 3] = 255;  // the back buffer's alpha is never written: the picture is opaque
   }
-  return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+  png.clear();
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) {
+    *error = "cannot encode the picture for \"" + path + "\"";
+    return false;
+  }
+  try {
+    WriteFileBytes(path, png);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int Render(const std::vector<std::string>& args) {
-  std::optional<Options> parsed = Parse(args);
+  std::string why;
+  std::optional<Options> parsed = Parse(args, &why);
   if (!parsed) {
+    if (!why.empty()) std::cerr << "mirevale render: " << why << "\n";
     std::cerr << "usage: " << kUsage << "\n";
     return 2;
   }
@@ -128,22 +172,26 @@ int Render(const std::vector<std::string>& args) {
   // Fixed steps from time 0: the player's 30 ms unless --fps says otherwise.
   const double step = o.fps > 0 ? 1.0 / o.fps : 0.030;
   std::vector<uint32_t> argb;
-  std::vector<uint8_t> rgba;
+  std::vector<uint8_t> rgba, png;
   auto frame = [&](double t) {
     host.FrameMove(t);
     host.Render();
+    // Hands each step's commands to the driver, which otherwise queues every
+    // step of a long run in memory until the picture is read.
+    device->Present();
   };
+  const bool tty = isatty(STDERR_FILENO);
   if (o.frames > 0) {
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
-    bool tty = isatty(STDERR_FILENO);
     for (int i = 0; i < o.frames; ++i) {
       frame(i * step);
       char name[32];
       std::snprintf(name, sizeof name, "frame_%05d.png", i);
       std::string path = (std::filesystem::path(o.out) / name).string();
-      if (!WritePng(path, *device, argb, rgba)) {
-        std::cerr << "cannot write " << path << "\n";
+      if (!WritePng(path, *device, argb, rgba, png, &error)) {
+        if (tty) std::cerr << "\n";
+        std::cerr << "mirevale render: " << error << "\n";
         return 1;
       }
       if (tty) std::cerr << "\rframe " << (i + 1) << " of " << o.frames << std::flush;
@@ -153,10 +201,15 @@ int Render(const std::vector<std::string>& args) {
   }
   double t = o.time.value_or(0);
   long steps = long(std::floor(t / step + 1e-9));
-  for (long k = 0; k < steps; ++k) frame(k * step);
+  constexpr long kProgressEvery = 500;
+  for (long k = 0; k < steps; ++k) {
+    frame(k * step);
+    if (tty && steps >= kProgressEvery && k % kProgressEvery == 0) std::cerr << "\rstep " << k << " of " << steps << std::flush;
+  }
+  if (tty && steps >= kProgressEvery) std::cerr << "\rstep " << steps << " of " << steps << "\n";
   frame(t);
-  if (!WritePng(o.out, *device, argb, rgba)) {
-    std::cerr << "cannot write " << o.out << "\n";
+  if (!WritePng(o.out, *device, argb, rgba, png, &error)) {
+    std::cerr << "mirevale render: " << error << "\n";
     return 1;
   }
   return 0;
