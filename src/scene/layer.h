@@ -136,8 +136,13 @@ class DS_2D_Light : public DS_IOF_Item {
   gfx::Texture* background_ = nullptr;
   std::shared_ptr<gfx::Texture> frameTextures_[5];
   DS_TargetPool pool_;
-  // Per pushed target: the target and view mode to go back to.
-  std::vector<std::pair<gfx::Texture*, int>> pushedTargets_;
+  // Per pushed target: the target, view mode and colour mask to go back to.
+  struct PushedTarget {
+    gfx::Texture* target;
+    int mode;
+    uint8_t colorWrite;
+  };
+  std::vector<PushedTarget> pushedTargets_;
 };
 
 }  // namespace mirevale

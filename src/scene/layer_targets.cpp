@@ -11,7 +11,9 @@ namespace mirevale {
 void DS_2D_Light::PushRenderTarget(gfx::Texture* target) {
   gfx::Device& d = *SceneDevice();
   DS_ViewState& vs = ViewState();
-  pushedTargets_.emplace_back(d.GetRenderTarget(), vs.mode);
+  pushedTargets_.push_back({d.GetRenderTarget(), vs.mode, d.States().colorWrite});
+  // The back buffer's alpha may be masked off; a texture of its own keeps its alpha.
+  d.States().colorWrite |= gfx::kWriteAlpha;
   vs.savedSizes.emplace_back(targetWidth, targetHeight);
   sizePushed = true;
   targetWidth = target ? target->Width() : 0;
@@ -24,13 +26,14 @@ void DS_2D_Light::PopRenderTarget() {
   if (pushedTargets_.empty()) return;
   gfx::Device& d = *SceneDevice();
   DS_ViewState& vs = ViewState();
-  auto [target, mode] = pushedTargets_.back();
+  const PushedTarget pushed = pushedTargets_.back();
   pushedTargets_.pop_back();
   std::tie(targetWidth, targetHeight) = vs.savedSizes.back();
   vs.savedSizes.pop_back();
   sizePushed = !vs.savedSizes.empty();
-  d.SetRenderTarget(target);
-  ComputeView(mode);
+  d.SetRenderTarget(pushed.target);
+  d.States().colorWrite = pushed.colorWrite;
+  ComputeView(pushed.mode);
 }
 
 }  // namespace mirevale

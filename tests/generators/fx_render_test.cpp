@@ -43,6 +43,8 @@ class FxRender : public ::testing::Test {
     device_ = gfx::CreateHeadlessDevice(kW, kH, &error);
     ASSERT_TRUE(device_) << error;
     SetSceneDevice(device_.get());
+    // As the render host runs: the back buffer's alpha is never written.
+    device_->States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
     store_ = std::make_unique<ResourceStore>(*device_, nullptr);
     SetCurrentStore(store_.get());
     layer_ = std::make_unique<TestLayer>();
