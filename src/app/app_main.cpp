@@ -9,6 +9,7 @@
 #include "app/gl_scene_host.h"
 #include "app/control_channel.h"
 #include "app/player.h"
+#include "cli/arguments.h"
 
 namespace mirevale::app {
 
@@ -17,36 +18,33 @@ namespace {
 constexpr int kAutorunDelayMs = 5000;   // lets the desktop settle at log-in
 constexpr int kEarlierPlayerMs = 400;   // lets a player that was asked to close go
 
-std::optional<QSize> ParseSize(const QString& text) {
-  QStringList wh = text.split('x');
-  bool okW = false, okH = false;
-  if (wh.size() != 2) return std::nullopt;
-  int w = wh[0].toInt(&okW), h = wh[1].toInt(&okH);
-  if (!okW || !okH || w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
-  return QSize(w, h);
-}
-
 }  // namespace
 
 int RunPlayer(int argc, char** argv, const std::string& program) {
   // The whole argument list "-d", compared byte-wise: the autostart entry's
   // way of saying that the desktop is still coming up.
-  if (argc == 2 && std::strcmp(argv[1], "-d") == 0) QThread::msleep(kAutorunDelayMs);
+  const bool atLogin = argc == 2 && std::strcmp(argv[1], "-d") == 0;
+  if (atLogin) QThread::msleep(kAutorunDelayMs);
 
   PlayerOptions options;
+  std::string commonRes;
   options.program = program;
+  options.atLogin = atLogin;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-d") continue;
     if (a == "--window") {
       options.desktop = false;
     } else if (a == "--size" && i + 1 < argc) {
-      std::optional<QSize> size = ParseSize(QString::fromLocal8Bit(argv[++i]));
+      std::string why;
+      std::optional<cli::Size> size = cli::ParseSize(argv[++i], &why);
       if (!size) {
-        std::cerr << "mirevale: --size wants WIDTHxHEIGHT, for example 1280x720\n";
+        std::cerr << "mirevale: --size: " << why << "\n";
         return 2;
       }
-      options.windowSize = *size;
+      options.windowSize = QSize(size->width, size->height);
+    } else if (a == "--common-res" && i + 1 < argc) {
+      commonRes = argv[++i];
     } else if (a.starts_with('-') || !options.file.empty()) {
       std::cerr << "mirevale: unknown argument \"" << a << "\" (see mirevale --help)\n";
       return 2;
@@ -69,7 +67,7 @@ int RunPlayer(int argc, char** argv, const std::string& program) {
   if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
     QThread::msleep(kEarlierPlayerMs);
 
-  Player player(options, std::make_unique<GlSceneHost>());
+  Player player(options, std::make_unique<GlSceneHost>(commonRes));
   ControlServer control;
   if (!control.Listen(socketPath))
     std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";

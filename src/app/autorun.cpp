@@ -1,5 +1,7 @@
 #include "app/autorun.h"
 
+#include "app/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,10 +42,9 @@ QString Autorun::DefaultEntryPath() {
 QString Autorun::ExecLine() const { return '"' + QuoteForExec(program_) + "\" -d"; }
 
 bool Autorun::IsOn() const {
-  QFile f(entryPath_);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = f.read(kMaxEntryBytes + 1);
-  if (bytes.size() > kMaxEntryBytes) return false;
+  std::optional<QByteArray> read = ReadRegularFile(entryPath_, kMaxEntryBytes);
+  if (!read || read->size() > kMaxEntryBytes) return false;
+  const QByteArray& bytes = *read;
   const QString quoted = QuoteForExec(program_);
   for (const QByteArray& raw : bytes.split('\n')) {
     QString line = QString::fromUtf8(raw).trimmed();

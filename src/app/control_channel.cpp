@@ -4,6 +4,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,41 @@ namespace {
 constexpr qint64 kMaxRequestBytes = 32;
 
 constexpr char kAnswer[] = "ok\n";
+
+// The socket this process listens on, for removal on every way out: Qt's X11
+// connection calls exit() when the server goes away, and a signal ends the
+// process without unwinding. Fixed storage, read by a signal handler.
+char gSocketPath[4096];
+ino_t gSocketInode = 0;
+
+// Removes the socket only while it is still ours: a newer player may have
+// taken the path over meanwhile. Async-signal-safe.
+void RemoveOwnSocket() {
+  struct stat st {};
+  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode)
+    ::unlink(gSocketPath);
+  gSocketPath[0] = '\0';
+}
+
+void RemoveSocketAndDie(int sig) {
+  RemoveOwnSocket();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void RemoveSocketOnExit(const QString& path) {
+  QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (size_t(name.size()) >= sizeof gSocketPath || ::lstat(name.constData(), &st) != 0) return;
+  std::memcpy(gSocketPath, name.constData(), size_t(name.size()) + 1);
+  gSocketInode = st.st_ino;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RemoveOwnSocket);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    if (::signal(sig, RemoveSocketAndDie) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
+}
 
 }  // namespace
 
@@ -70,12 +108,18 @@ ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLo
 
 bool ControlServer::Listen(const QString& path) {
   if (path.isEmpty()) return false;
-  if (server_->listen(path)) return true;
-  QLocalServer::removeServer(path);
-  return server_->listen(path);
+  if (!server_->listen(path)) {
+    QLocalServer::removeServer(path);
+    if (!server_->listen(path)) return false;
+  }
+  RemoveSocketOnExit(path);
+  return true;
 }
 
-void ControlServer::Close() { server_->close(); }
+void ControlServer::Close() {
+  server_->close();
+  RemoveOwnSocket();
+}
 
 void ControlServer::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {

@@ -1,5 +1,9 @@
 #include "app/document_source.h"
 
+#include <filesystem>
+#include <iostream>
+
+#include "archive/archive.h"
 #include "archive/source.h"
 
 namespace mirevale::app {
@@ -8,7 +12,10 @@ std::span<const uint8_t> FindDocument(const std::string& file, const std::string
                                       std::vector<uint8_t>& storage) {
   if (!file.empty()) {
     storage = ReadFileBytes(file);
-    return LocateDocument(storage).bytes;
+    std::span<const uint8_t> doc = LocateDocument(storage).bytes;
+    // An empty file is a broken document, not a wish for the demo.
+    if (doc.empty()) throw DocumentError("the document is empty (0 bytes)");
+    return doc;
   }
   try {
     storage = ReadFileBytes(self);
@@ -16,10 +23,26 @@ std::span<const uint8_t> FindDocument(const std::string& file, const std::string
     return {};  // the program cannot read itself: nothing packed to find
   }
   DocumentBytes found = LocateDocument(storage);
-  if (found.origin == Origin::Packed) return found.bytes;
+  if (found.origin == Origin::Packed) {
+    if (found.bytes.empty()) throw DocumentError("the packed document is empty (0 bytes)");
+    return found.bytes;
+  }
   storage.clear();
   storage.shrink_to_fit();
   return {};
+}
+
+PlayedDocument ChooseDocument(const std::string& file, const std::string& self, const std::string& remembered,
+                              std::vector<uint8_t>& storage) {
+  if (!file.empty()) return {FindDocument(file, self, storage), file, false};
+  if (std::span<const uint8_t> packed = FindDocument("", self, storage); !packed.empty()) return {packed, "", true};
+  if (remembered.empty()) return {};
+  std::error_code ec;
+  if (!std::filesystem::exists(remembered, ec)) {
+    std::cerr << "mirevale: the scene played last, \"" << remembered << "\", is gone; playing the demo scene\n";
+    return {};
+  }
+  return {FindDocument(remembered, self, storage), remembered, false};
 }
 
 }  // namespace mirevale::app

@@ -34,7 +34,7 @@ class QtGlContext : public gfx::GlContext {
 
 }  // namespace
 
-GlSceneHost::GlSceneHost() = default;
+GlSceneHost::GlSceneHost(std::string commonRes) : commonRes_(std::move(commonRes)) {}
 
 GlSceneHost::~GlSceneHost() {
   icons_.reset();
@@ -73,10 +73,13 @@ void GlSceneHost::Load(std::span<const uint8_t> document) {
   StartMusic();
 }
 
+// --common-res wins over a common_res.dll beside the document.
 void GlSceneHost::SetDocumentPath(const std::string& path) {
-  if (path.empty()) return;
+  std::optional<std::filesystem::path> dll;
+  if (!commonRes_.empty()) dll = commonRes_;
+  else if (!path.empty()) dll = CommonResBeside(path);
   std::string error;
-  if (auto dll = CommonResBeside(path); dll && !modules_.SetCommonResPath(*dll, &error))
+  if (dll && !modules_.SetCommonResPath(*dll, &error))
     std::cerr << "mirevale: " << error << " (using the built-in resources)\n";
 }
 
@@ -104,6 +107,10 @@ void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, in
 }
 
 bool GlSceneHost::IconPictureNeeded() const { return icons_ && icons_->NeedsPicture(); }
+
+bool GlSceneHost::DeviceLost() { return device_ && device_->IsLost(); }
+
+bool GlSceneHost::ResetDevice() { return device_ && device_->Reset(); }
 
 void GlSceneHost::SetPicturePosition(int mode) {
   picturePosition_ = mode;

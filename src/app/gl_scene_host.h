@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/scene_host.h"
 #include "sound/music_player.h"
@@ -21,7 +22,8 @@ namespace mirevale::app {
 
 class GlSceneHost : public SceneHost {
  public:
-  GlSceneHost();
+  // `commonRes`: a common_res.dll named on the command line, or empty.
+  explicit GlSceneHost(std::string commonRes = {});
   ~GlSceneHost() override;
 
   bool CreateDevice(int width, int height) override;
@@ -33,6 +35,8 @@ class GlSceneHost : public SceneHost {
   void Destroy() override;
   void FrameMove(double time, double elapsed) override;
   void Render() override;
+  bool DeviceLost() override;
+  bool ResetDevice() override;
   void SetPicturePosition(int mode) override;
   void SetIconFilter(int filter) override { iconFilter_ = filter; }
   void SetOwnIcons(bool on) override { ownIcons_ = on; }
@@ -57,6 +61,7 @@ class GlSceneHost : public SceneHost {
   std::unique_ptr<MusicPlayer> music_;
   void StartSound();
   void StartMusic();
+  std::string commonRes_;
   int picturePosition_ = 1;
   int iconFilter_ = 1;
   bool ownIcons_ = true;

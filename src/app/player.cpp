@@ -59,11 +59,13 @@ int Player::Start() {
   window_->Prepare(options_.windowSize);
   if (!window_->CreateContext()) {
     std::cerr << "mirevale: cannot create an OpenGL context for the player window\n";
+    DeviceError(kDeviceCreateFailed);
     return 1;
   }
   QSize px = window_->size() * window_->devicePixelRatio();
   if (!scene_->CreateDevice(px.width(), px.height())) {
     std::cerr << "mirevale: cannot set up drawing in the player window\n";
+    DeviceError(kDeviceCreateFailed);
     return 1;
   }
   QString folder = options_.desktopFolder.isEmpty() ? DesktopFolder() : options_.desktopFolder;
@@ -79,13 +81,17 @@ int Player::Start() {
   connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
 
   // The scene.
+  // An autostart plays the scene the user chose last, not the demo.
+  const std::string remembered = options_.atLogin ? settings_.Scene().toStdString() : std::string();
   try {
-    std::span<const uint8_t> doc = FindDocument(options_.file, options_.program, documentStorage_);
-    scene_->SetDocumentPath(options_.file);
-    scene_->Load(doc);
+    PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
+    scene_->SetDocumentPath(played.file);
+    scene_->Load(played.bytes);
+    if (!played.packed) RememberScene(played.file);
   } catch (const std::exception& e) {
+    std::string file = !options_.file.empty() ? options_.file : remembered;
     std::cerr << "mirevale: " << kWrongFormat << " "
-              << (options_.file.empty() ? std::string("(the packed document)") : options_.file) << ": " << e.what()
+              << (file.empty() ? std::string("(the packed document)") : file) << ": " << e.what()
               << "\n";
     QMessageBox box(QMessageBox::Critical, kMessageCaption, kWrongFormat, QMessageBox::Ok);
     box.exec();
@@ -128,7 +134,16 @@ void Player::Tick() {
 }
 
 void Player::FrameStep() {
-  if (!window_->MakeCurrent()) return;
+  bool current = window_->MakeCurrent();
+  if (window_->ContextLost() || (current && scene_->DeviceLost())) {
+    if (!RecoverDevice()) {
+      std::cerr << "mirevale: the OpenGL context was lost and cannot be made again\n";
+      DeviceError(kDeviceResetFailed);
+      Finish(1);
+    }
+    return;
+  }
+  if (!current) return;
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
   if (window_->isExposed()) {
     RefreshIcons();
@@ -136,6 +151,16 @@ void Player::FrameStep() {
     window_->Present();
     ++frames_;
   }
+}
+
+bool Player::RecoverDevice() {
+  if (window_->ContextLost() && !window_->RecreateContext()) return false;
+  return window_->MakeCurrent() && scene_->ResetDevice();
+}
+
+void Player::DeviceError(const char* text) {
+  QMessageBox box(QMessageBox::Critical, kDeviceCaption, text, QMessageBox::Ok);
+  box.exec();
 }
 
 void Player::RenderOnly() {
@@ -152,6 +177,11 @@ void Player::RefreshIcons() {
   if (const QImage* picture = icons_->Refresh(scene_->IconPictureNeeded()))
     scene_->SetIconPicture(reinterpret_cast<const uint32_t*>(picture->constBits()), picture->width(),
                            picture->height(), int(picture->bytesPerLine()));
+}
+
+void Player::RememberScene(const std::string& file) {
+  QString path = file.empty() ? QString() : QFileInfo(QString::fromStdString(file)).absoluteFilePath();
+  if (settings_.Scene() != path) settings_.SetScene(path);
 }
 
 void Player::RunCommand(int id) {
@@ -191,7 +221,9 @@ void Player::Resume() {
   if (!clock_.RenderingPaused()) tickTimer_.start(0);
 }
 
-void Player::Quit() {
+void Player::Quit() { Finish(0); }
+
+void Player::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
   tickTimer_.stop();
@@ -199,7 +231,7 @@ void Player::Quit() {
   if (tray_) tray_->Remove();
   if (settingsWindow_) settingsWindow_->hide();
   window_->hide();
-  emit Finished(0);
+  emit Finished(exitCode);
 }
 
 bool Player::AreIconsShown() const { return icons_ ? icons_->IsShown() : ownIcons_; }

@@ -26,6 +26,7 @@ struct PlayerOptions {
   std::string program;    // full path of the running program
   bool desktop = true;    // false: an ordinary window (--window)
   QSize windowSize;       // --size, for the ordinary window
+  bool atLogin = false;   // "-d" alone: started by the autostart entry
   QString settingsPath = SettingsStore::DefaultPath();
   QString autostartPath = Autorun::DefaultEntryPath();
   QString desktopFolder;  // the folder whose icons are shown; empty: the user's desktop folder
@@ -35,6 +36,10 @@ struct PlayerOptions {
 // document cannot be read, and its caption.
 inline constexpr char kWrongFormat[] = "Cannot open file: Wrong file format.";
 inline constexpr char kMessageCaption[] = "Mirevale Manager";
+// The device's error boxes carry the player window's title.
+inline constexpr char kDeviceCaption[] = "Mirevale";
+inline constexpr char kDeviceCreateFailed[] = "Failed creating the Direct3D device.";
+inline constexpr char kDeviceResetFailed[] = "Failed resetting the Direct3D device.";
 
 class Player : public QObject {
   Q_OBJECT
@@ -81,9 +86,17 @@ class Player : public QObject {
  private:
   void Tick();
   void FrameStep();
+  // After a lost device: the context made again if it was reset, then the
+  // render host's lost and reset path. False when the device cannot come back.
+  bool RecoverDevice();
+  void DeviceError(const char* text);
+  // Ends the player: scene, tray icon and windows go, Finished(exitCode).
+  void Finish(int exitCode);
   void RenderOnly();
   void RefreshIcons();
   void ApplySound();
+  // Keeps the file played (empty: the demo) for the next autostart.
+  void RememberScene(const std::string& file);
   int Language();
 
   PlayerOptions options_;

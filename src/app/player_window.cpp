@@ -15,6 +15,9 @@ PlayerWindow::PlayerWindow(bool desktop) : desktop_(desktop) {
   QSurfaceFormat format;
   format.setSwapInterval(1);  // presents wait for the vertical blank
   format.setAlphaBufferSize(0);
+  // Where the driver offers it, a reset (driver restart, GPU hang) is reported
+  // instead of leaving a dead context behind: the player then resets its device.
+  format.setOption(QSurfaceFormat::ResetNotification);
   setFormat(format);
   setTitle("Mirevale");
 }
@@ -45,6 +48,10 @@ bool PlayerWindow::CreateContext() {
 }
 
 bool PlayerWindow::MakeCurrent() { return context_ && context_->makeCurrent(this); }
+
+bool PlayerWindow::ContextLost() const { return context_ && !context_->isValid(); }
+
+bool PlayerWindow::RecreateContext() { return context_ && context_->create() && MakeCurrent(); }
 
 void PlayerWindow::Present() {
   if (context_ && isExposed()) context_->swapBuffers(this);

@@ -23,6 +23,10 @@ class PlayerWindow : public QWindow {
   bool CreateContext();
   bool MakeCurrent();
   void Present();
+  // The context was reset and must be created again (RecreateContext), with
+  // everything that lived on it.
+  bool ContextLost() const;
+  bool RecreateContext();
 
  signals:
   // The window needs a frame drawn now (it was exposed).

@@ -35,6 +35,12 @@ class SceneHost {
   virtual void FrameMove(double time, double elapsed) = 0;
   virtual void Render() = 0;
 
+  // Checked every frame: the device was lost (its GL context was reset).
+  virtual bool DeviceLost() { return false; }
+  // The lost and reset path of the render host on the (re-created) context;
+  // false when the device cannot be restored.
+  virtual bool ResetDevice() { return true; }
+
   // 0 stretch, 1 fit, 2 fill: given to the host and every slide at once.
   virtual void SetPicturePosition(int mode) = 0;
   // Filter of the desktop icon overlay: 2 linear (smoothing on), 1 point.

@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include "app/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,15 +21,16 @@ constexpr SettingInfo kInfo[kSettingCount] = {
 
 constexpr char kSection[] = "[Mirevale]";
 constexpr char kShowDialog[] = "Show dialog";
+constexpr char kScene[] = "Scene";
 constexpr char kShowIcons[] = "Show desktop icons";
 
 // The file's bytes, or nothing when it is missing, unreadable or too large to
 // be ours. A file with NUL bytes is not text: treated the same way.
 std::optional<QByteArray> ReadBounded(const QString& path, bool* corrupt = nullptr) {
   if (corrupt) *corrupt = false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = f.read(kMaxSettingsBytes + 1);
+  std::optional<QByteArray> read = ReadRegularFile(path, kMaxSettingsBytes);
+  if (!read) return std::nullopt;
+  QByteArray& bytes = *read;
   if (bytes.size() > kMaxSettingsBytes || bytes.contains('\0')) {
     if (corrupt) *corrupt = true;
     return std::nullopt;
@@ -117,7 +120,21 @@ bool SettingsStore::ShowIcons() const {
 
 void SettingsStore::SetShowIcons(bool show) { WriteValue(kShowIcons, show ? 1 : 0); }
 
+QString SettingsStore::Scene() const {
+  std::optional<QByteArray> text = ReadText(kScene);
+  return text ? QString::fromUtf8(QByteArray::fromPercentEncoding(*text)) : QString();
+}
+
+void SettingsStore::SetScene(const QString& path) { WriteText(kScene, path.toUtf8().toPercentEncoding("/")); }
+
 std::optional<int> SettingsStore::ReadValue(const char* name) const {
+  std::optional<QByteArray> text = ReadText(name);
+  return text ? ParseSettingValue(*text) : std::nullopt;
+}
+
+bool SettingsStore::WriteValue(const char* name, int value) { return WriteText(name, QByteArray::number(value)); }
+
+std::optional<QByteArray> SettingsStore::ReadText(const char* name) const {
   std::optional<QByteArray> bytes = ReadBounded(path_);
   if (!bytes) return std::nullopt;
   QList<QByteArray> lines = SplitLines(*bytes);
@@ -125,12 +142,12 @@ std::optional<int> SettingsStore::ReadValue(const char* name) const {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (!kinds[i].ours || kinds[i].key != name) continue;
     QByteArray t = lines[i].trimmed();
-    return ParseSettingValue(QByteArrayView(t).sliced(t.indexOf('=') + 1));
+    return t.sliced(t.indexOf('=') + 1).trimmed();
   }
   return std::nullopt;
 }
 
-bool SettingsStore::WriteValue(const char* name, int value) {
+bool SettingsStore::WriteText(const char* name, const QByteArray& text) {
   bool corrupt = false;
   std::optional<QByteArray> bytes = ReadBounded(path_, &corrupt);
   if (!bytes && !corrupt && QFile::exists(path_)) return false;  // unreadable: leave it alone
@@ -142,7 +159,7 @@ bool SettingsStore::WriteValue(const char* name, int value) {
   QList<QByteArray> lines = bytes ? SplitLines(*bytes) : QList<QByteArray>{};
   QList<Line> kinds = Classify(lines);
 
-  const QByteArray entry = QByteArray(name) + '=' + QByteArray::number(value);
+  const QByteArray entry = QByteArray(name) + '=' + text;
   qsizetype replace = -1, lastOfSection = -1, section = -1;
   bool inOurs = false;
   for (qsizetype i = 0; i < lines.size(); ++i) {

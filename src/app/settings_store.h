@@ -42,6 +42,12 @@ class SettingsStore {
   // "Show dialog": 1 shows the settings window at start; missing counts as 1.
   bool ShowDialog() const;
   void SetShowDialog(bool show);
+
+  // "Scene": the document file the player last played (absolute path), empty
+  // for the built-in demo; an autostart ("-d" alone) plays it again. Stored
+  // percent-encoded, so any file name survives the line-based file.
+  QString Scene() const;
+  void SetScene(const QString& path);
   // "Show desktop icons": whether the player draws the desktop icons over the
   // scene; missing counts as 1.
   bool ShowIcons() const;
@@ -52,6 +58,9 @@ class SettingsStore {
  private:
   std::optional<int> ReadValue(const char* name) const;
   bool WriteValue(const char* name, int value);
+  // The text after "name=" in our section, trimmed; nothing when absent.
+  std::optional<QByteArray> ReadText(const char* name) const;
+  bool WriteText(const char* name, const QByteArray& text);
 
   QString path_;
   std::array<std::optional<int>, kSettingCount> cache_;

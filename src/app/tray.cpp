@@ -1,9 +1,10 @@
 #include "app/tray.h"
 
-#include <QActionGroup>
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -40,9 +41,9 @@ QMenu* BuildTrayMenu(const MenuState& s) {
   AddCommand(icons, lang, kCmdIconSmoothing, true, s.iconSmoothing);
   QMenu* position = menu->addMenu(MenuText(lang, "position"));
   position->setObjectName("position");
-  auto* group = new QActionGroup(position);
-  for (int i = 0; i < 3; ++i)
-    group->addAction(AddCommand(position, lang, kCmdStretch + i, true, s.picturePosition == i));
+  // Plain checkable items: they show check marks, where an exclusive group
+  // would show radio dots. The menu is built anew each time, so one is checked.
+  for (int i = 0; i < 3; ++i) AddCommand(position, lang, kCmdStretch + i, true, s.picturePosition == i);
   AddCommand(menu, lang, kCmdExit);
   menu->addSeparator();
   AddCommand(menu, lang, kCmdMoreWallpapers);
@@ -52,11 +53,34 @@ QMenu* BuildTrayMenu(const MenuState& s) {
 TrayIcon::TrayIcon(std::function<MenuState()> state, QObject* parent)
     : QObject(parent), state_(std::move(state)), icon_(new QSystemTrayIcon(this)) {
   icon_->setIcon(QIcon(":/art/icon.png"));
-  // Left and right button both open the menu; so does each click of a double-click.
+  // Left and right button both open the menu; so does each click of a
+  // double-click. Where the panel reports clicks (a status-notifier host) that
+  // is `activated`; an embedded icon's own window is watched for the button's
+  // release (see eventFilter), as Qt reports its presses.
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context || r == QSystemTrayIcon::DoubleClick)
       OpenMenu();
   });
+}
+
+// Qt's window of an icon embedded in the panel (XEmbed), once it is shown.
+void TrayIcon::WatchEmbeddedIcon() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QSystemTrayIconSys")) w->installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return true;  // Qt would open the menu on the press
+    case QEvent::MouseButtonRelease: {
+      Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+      if (b == Qt::LeftButton || b == Qt::RightButton) OpenMenu();
+      return true;
+    }
+    default: return QObject::eventFilter(watched, event);
+  }
 }
 
 TrayIcon::~TrayIcon() {
@@ -66,6 +90,7 @@ TrayIcon::~TrayIcon() {
 void TrayIcon::Add(int language) {
   icon_->setToolTip(LoadString(language, 303));
   icon_->show();
+  WatchEmbeddedIcon();
   balloonTitle_ = LoadString(language, 302);
   balloonText_ = LoadString(language, 301);
   balloonTries_ = kBalloonTries;

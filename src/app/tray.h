@@ -43,8 +43,12 @@ class TrayIcon : public QObject {
  signals:
   void Command(int id);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ShowBalloonWhenPlaced();
+  void WatchEmbeddedIcon();
 
   std::function<MenuState()> state_;
   QString balloonTitle_, balloonText_;

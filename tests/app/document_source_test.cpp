@@ -1,6 +1,7 @@
 #include "app/document_source.h"
 
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
@@ -53,6 +54,59 @@ TEST_F(DocumentSourceTest, AMissingFileOrACorruptTrailerThrows) {
   bad[bad.size() - 17] = 0x7f;
   std::string self = Write("player", bad);
   EXPECT_THROW(FindDocument("", self, storage), DocumentError);
+}
+
+// What plays: FILE; else the packed document; else (at an autostart) the scene
+// played last while it exists; else nothing, the demo.
+TEST_F(DocumentSourceTest, ChoosingTheDocumentToPlay) {
+  Document doc;
+  std::vector<uint8_t> bytes = WriteDocument(doc);
+  std::string file = Write("scene.dds", bytes);
+  std::string last = Write("last.dds", bytes);
+  std::string packed = Write("packed-player", PackDocument(program, bytes));
+  std::string plain = Write("plain-player", program);
+  std::string gone = (dir.path() + "/deleted.dds").toStdString();
+  struct Case {
+    const char* name;
+    std::string file, self, remembered;
+    std::string expectFile;
+    bool expectPacked, expectNone;
+  } cases[] = {
+      {"FILE wins", file, packed, last, file, false, false},
+      {"the packed scene wins over the remembered one", "", packed, last, "", true, false},
+      {"the remembered scene", "", plain, last, last, false, false},
+      {"a remembered scene that is gone: the demo", "", plain, gone, "", false, true},
+      {"nothing at all: the demo", "", plain, "", "", false, true},
+  };
+  for (const Case& c : cases) {
+    PlayedDocument played = ChooseDocument(c.file, c.self, c.remembered, storage);
+    EXPECT_EQ(played.file, c.expectFile) << c.name;
+    EXPECT_EQ(played.packed, c.expectPacked) << c.name;
+    EXPECT_EQ(played.bytes.empty(), c.expectNone) << c.name;
+  }
+}
+
+// Zero bytes are a broken document, never a reason to play the demo instead.
+TEST_F(DocumentSourceTest, AnEmptyDocumentNamedOrPackedThrows) {
+  std::string empty = Write("empty.dds", {});
+  EXPECT_THROW(FindDocument(empty, "", storage), DocumentError);
+  std::string packedEmpty = Write("player-empty", PackDocument(program, {}));
+  EXPECT_THROW(FindDocument("", packedEmpty, storage), DocumentError) << "packed program with a 0-byte scene";
+  EXPECT_THROW(FindDocument(packedEmpty, "", storage), DocumentError) << "the same program named as FILE";
+}
+
+// A pipe would block the open until a writer comes; a folder is no document.
+TEST_F(DocumentSourceTest, APipeOrAFolderIsRefusedAtOnce) {
+  std::string fifo = (dir.path() + "/scene.fifo").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir.path().toStdString()}) {
+    try {
+      FindDocument(path, "", storage);
+      ADD_FAILURE() << path << " was read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/settings_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -88,6 +90,43 @@ TEST_F(SettingsStoreTest, ACorruptFileGivesDefaultsAndIsKeptAsideOnWrite) {
   }
   EXPECT_EQ(ReadAll(path() + ".corrupt"), junk);
   EXPECT_EQ(SettingsStore(path()).Get(Setting::SleepTime), 0);
+}
+
+// The scene an autostart plays again: any file name comes back exactly, and
+// the file stays one "Scene=" line among the others.
+TEST_F(SettingsStoreTest, TheSceneFileNameComesBackExactly) {
+  SettingsStore s(path());
+  EXPECT_EQ(s.Scene(), QString());
+  s.Set(Setting::PicPos, 1);
+  for (QString name : {QString("/home/u/My Scenes/dawn.dds"), QString("/tmp/a=b;%20 #x\nline two "),
+                       QString::fromUtf8("/home/ü/Öl ☀.dds"), QString()}) {
+    s.SetScene(name);
+    EXPECT_EQ(SettingsStore(path()).Scene(), name);
+  }
+  s.SetScene("/tmp/x\ny");
+  QByteArray text = ReadAll(path());
+  EXPECT_EQ(text.count('\n'), 3) << text.toStdString();  // section, PicPos, Scene
+  EXPECT_EQ(SettingsStore(path()).Get(Setting::PicPos), 1);
+}
+
+// A FIFO where the file should be would block the open until a writer came:
+// the player would freeze before its window exists. It is not read, not
+// replaced, and every value keeps its default.
+TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+  SettingsStore s(path());
+  EXPECT_EQ(s.Get(Setting::PicPos), 2);
+  EXPECT_TRUE(s.ShowDialog());
+  EXPECT_EQ(s.Scene(), QString());
+  s.Set(Setting::PicPos, 0);
+  EXPECT_EQ(s.Get(Setting::PicPos), 0) << "the cache still changes";
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left alone";
+  QString entry = dir.path() + "/autostart.desktop";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+  EXPECT_FALSE(Autorun(entry, "/usr/bin/mirevale").IsOn());
 }
 
 TEST_F(SettingsStoreTest, AFileWithNulBytesIsNotRead) {
