@@ -99,13 +99,17 @@ void DS_GlassBallLight::CreateResources() {
   highlight2_ = Resolve(highlight2);
   stand_ = Resolve(standPicture);
   background_pic_ = Resolve(ballPicture, &ballPictureWidth_, &ballPictureHeight_);
+  MakeMaps();
+  SetPicturePosition(savedMode);
+}
+
+void DS_GlassBallLight::MakeMaps() {
   std::vector<int16_t> bump = MakeBallBump();
   bump_ = MakeTexture(kBallBumpSize, kBallBumpSize, gfx::Format::V16U16, bump.data(), kBallBumpSize * 4);
   std::vector<uint32_t> gradient = MakeBallGradient(gradientTop.value, gradientBottom.value);
   gradient_ = MakeTexture(kBallGradientSize, kBallGradientSize, gfx::Format::A8R8G8B8, gradient.data(), kBallGradientSize * 4);
   std::vector<uint8_t> ring = MakeBallRing();
   ring_ = MakeTexture(kBallRingSize, kBallRingSize, gfx::Format::A8, ring.data(), kBallRingSize);
-  SetPicturePosition(savedMode);
 }
 
 void DS_GlassBallLight::SetPicturePosition(int mode) {
@@ -282,7 +286,7 @@ void DS_GlassBallLight::DrawMargins() {
   s1.colorOp = s1.alphaOp = gfx::TextureOp::Disable;
   d.SetTexture(1, nullptr);
   for (auto [show, tex] : {std::pair{showHighlight1.value, highlight1_.get()}, {showHighlight2.value, highlight2_.get()}}) {
-    if (!show) continue;
+    if (!show || !tex) continue;  // a missing picture adds nothing
     d.SetTexture(0, tex);
     DrawBall(plain);
   }
@@ -341,9 +345,17 @@ void DS_GlassBallLight::OnResetDevice() {
   gfx::SamplerState& s0 = d.Sampler(0);
   s0.minFilter = s0.magFilter = s0.mipFilter = gfx::Filter::Linear;
   s0.addressU = s0.addressV = gfx::Address::Clamp;
+  // Our procedural maps are made again with the device's other resources.
+  if (!bump_ || bump_->IsLost() || !ring_ || ring_->IsLost()) MakeMaps();
   Layout();
 }
 
-void DS_GlassBallLight::OnLostDevice() { DS_2D_Light::OnLostDevice(); }
+void DS_GlassBallLight::OnLostDevice() {
+  DS_2D_Light::OnLostDevice();
+  bump_.reset();
+  ring_.reset();
+  gradient_.reset();
+}
+
 
 }  // namespace mirevale

@@ -60,6 +60,7 @@ class DS_GlassBallLight : public DS_2D_Light {
   };
   Placement PlaceBall(bool refracted) const;
   void Layout();
+  void MakeMaps();
   void DrawScreenQuad(gfx::Texture* texture, float l, float t, float r, float b, float u0 = 0, float u1 = 1);
   void DrawBall(const Placement& p);
 
