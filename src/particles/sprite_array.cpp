@@ -113,16 +113,15 @@ void ParticleGeomArray::BuildQuads() {
 DS_SpriteArrayObj::DS_SpriteArrayObj(std::unique_ptr<DS_ParticleSystemCtrl> clone)
     : DS_ABObj(std::move(clone)),
       AnimatedTexture<ParticleGeomArray>(static_cast<DS_ParticleSystemCtrl*>(&constructor())) {
-  if (ResourceStore* store = CurrentStore()) frames = store->Textures(owner->picture);
+  ResourceStore* store = CurrentStore();
+  if (store && !owner->picture.key.path.empty()) frames = store->Textures(owner->picture);
   owner->pictureAspect = frames.aspect;
   if (frames.textures.empty()) owner->pictureAspect = 0;  // nothing resolved: nothing visible
   if (owner->stripEnabled) owner->pictureAspect *= float(owner->stripFrames);
   AttachCount();
-  if (!owner->overlayPicture.key.path.empty()) {
-    if (ResourceStore* store = CurrentStore()) {
-      const TextureArray& overlay = store->Textures(owner->overlayPicture);
-      if (!overlay.textures.empty()) overlayTexture = overlay.textures[0];
-    }
+  if (store && !owner->overlayPicture.key.path.empty()) {
+    const TextureArray& overlay = store->Textures(owner->overlayPicture);
+    if (!overlay.textures.empty()) overlayTexture = overlay.textures[0];
   }
   isStatic = owner->IsStaticFamily() ? 1 : 0;
 }
