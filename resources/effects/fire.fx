@@ -27,7 +27,6 @@ technique AsEffect
     blend srcalpha one
     cull none
     depth off
-    vertex place
     fragment band
 
 glsl place
