@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
 
 #include "app/settings_store.h"
 #include "window_support.h"
@@ -141,6 +143,55 @@ TEST_F(ProgramTest, DashDWithOtherArgumentsDoesNotWait) {
   Launch({"-d", "--window"});
   ASSERT_TRUE(WaitFor([&] { return test::EmbeddedInPanel("mirevale"); }, 15000));
   EXPECT_LT(t.elapsed(), 5000);
+}
+
+// A FIFO in place of the settings file must not freeze the start.
+TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotFreezeThePlayer) {
+  QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mirevale/settings.ini";
+  QFile::remove(settings);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+  QProcess* player = Launch({});
+  EXPECT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000)) << player->readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, CommonResIsAcceptedAsRenderAcceptsIt) {
+  QProcess* player = Launch({"--window", "--common-res", "/nonexistent/common_res.dll"});
+  ASSERT_TRUE(WaitFor([] { return test::EmbeddedInPanel("mirevale"); }, 10000));
+  EXPECT_EQ(player->state(), QProcess::Running);
+  EXPECT_TRUE(WaitFor([&] { return player->readAllStandardError().contains("using the built-in resources"); }, 3000));
+}
+
+// A player killed by a signal, or left without its X server (Qt then ends the
+// process from inside its event loop), leaves no control socket behind.
+TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
+  for (const char* way : {"SIGTERM", "X server gone"}) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess xvfb;
+    if (std::string(way) == "X server gone") {
+      int n = 600 + int(::getpid() % 300);
+      while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) ++n;
+      xvfb.start("Xvfb", {QString(":%1").arg(n), "-nolisten", "tcp"});
+      ASSERT_TRUE(WaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); }, 10000));
+      env.insert("DISPLAY", QString(":%1").arg(n));
+    }
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.start(kProgram, {"--window"});
+    const QString socket = runtime.path() + "/mirevale/control";
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket); }, 10000)) << way;
+    QTest::qWait(500);  // well into its event loop
+    if (xvfb.state() == QProcess::Running) {
+      xvfb.kill();
+      xvfb.waitForFinished();
+    } else {
+      ::kill(pid_t(player.processId()), SIGTERM);
+    }
+    ASSERT_TRUE(player.waitForFinished(10000)) << way;
+    EXPECT_FALSE(QFile::exists(socket)) << way;
+  }
 }
 
 // A picture for the README: the running player with its settings window, the
