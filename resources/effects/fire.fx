@@ -32,7 +32,13 @@ technique AsEffect
 glsl place
 uniform mat4 WorldViewProj;
 void main() {
-  gl_Position = WorldViewProj * vec4(a_position.xyz, 1.0);
+  // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 clip = WorldViewProj * vec4(a_position.xyz, 1.0);
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
   v_diffuse = vec4(1.0);
   v_specular = vec3(0.0);
   v_texcoord0 = vec4(a_tex0, 0.0, 1.0);

@@ -41,18 +41,18 @@ uniform float MaskOn;
 void main() {
   vec2 uv = v_texcoord0.xy;
   vec2 p = uv * Scale;  // square units, one bump tile each
-  vec2 a = texture(BumpMap, p + Direction2 * Time).rg * 2.0 - 1.0;
+  vec2 a = texture(BumpMap, p * 0.7 + Direction2 * Time).rg * 2.0 - 1.0;
   vec2 flow = normalize(Direction1 + vec2(1e-6));
   float swellPhase = dot(p, Direction1) * 0.25 + Time * 1.7;
   vec2 b = texture(BumpMap, p * 0.55 - Direction2 * Time * 0.6 + flow * sin(swellPhase) * 0.08).gr * 2.0 - 1.0;
   vec2 slope = a + b * 0.8 + flow * cos(swellPhase) * 0.35;
   // Row vector times the 2 x 2 turn: (x, y) * [[B0, B1], [B2, B3]].
   vec2 d = vec2(slope.x * BampTrans[0] + slope.y * BampTrans[2], slope.x * BampTrans[1] + slope.y * BampTrans[3]);
-  vec3 water = texture(Background, uv + d * 0.5).rgb * Color;
-  vec3 n = normalize(vec3(-slope * 0.6, 1.0));
+  vec3 water = texture(Background, uv + d * 0.25).rgb * Color;
+  vec3 n = normalize(vec3(-slope * 0.3, 1.0));
   float lit = dot(n, normalize(Vhalf + vec3(0.0, 0.0, 1.0)));
-  float glint = pow(clamp(lit, 0.0, 1.0), 24.0);
-  water += vec3(glint * 0.35);
+  float glint = pow(clamp(lit, 0.0, 1.0), 48.0);
+  water += vec3(glint * 0.2);
   water *= 1.0 - Shadows * clamp(1.0 - lit, 0.0, 1.0) * 2.0;
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Background, uv).rgb, water, m), 1.0);

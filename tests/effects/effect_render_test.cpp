@@ -341,7 +341,7 @@ TEST_F(SquareRender, FireAddsLightOnlyInsideItsQuad) {
   Reference();
   std::vector<uint32_t> before = pixels_;
   DS_FireFX doc;
-  const Vec3 corners[4] = {{16, 56, 0}, {48, 56, 0}, {16, 8, 0}, {48, 8, 0}};  // base at the bottom
+  const Vec3 corners[4] = {{16, 56, 0}, {48, 56, 0}, {16, 24, 0}, {48, 24, 0}};  // base at the bottom
   for (int i = 0; i < 4; ++i) doc.quad.corners[i].value = corners[i];
   doc.density.Set(200);  // dense
   DS_FireFX& fx = Add(doc);
@@ -352,12 +352,12 @@ TEST_F(SquareRender, FireAddsLightOnlyInsideItsQuad) {
   int brighter = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
-      bool inside = x >= 16 && x < 48 && y >= 8 && y < 56;
+      bool inside = x >= 16 && x < 48 && y >= 24 && y < 56;
       uint32_t a = pixels_[size_t(y) * 64 + x], b = before[size_t(y) * 64 + x];
       if (!inside) ASSERT_EQ(a, b) << x << "," << y;
       else if ((a >> 16 & 255) > (b >> 16 & 255) + 20) ++brighter;
     }
-  EXPECT_GT(brighter, 32 * 48 / 2);
+  EXPECT_GT(brighter, 32 * 32 / 2);
 }
 
 // The layer and the store follow the device through a loss, as the render host makes them.
