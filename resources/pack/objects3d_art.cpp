@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct V {
 // A mesh as text .x: positions, triangles and texture coordinates.
 bool WriteX(const std::string& path, const std::vector<V>& verts, const std::vector<int>& tris) {
   std::ostringstream s;
+  s << std::fixed << std::setprecision(5);  // every number with a decimal point, as the reader wants
   s << "xof 0303txt 0032\nMesh {\n " << verts.size() << ";\n";
   for (size_t i = 0; i < verts.size(); ++i)
     s << " " << verts[i].x << ";" << verts[i].y << ";" << verts[i].z << ";" << (i + 1 < verts.size() ? "," : ";") << "\n";
