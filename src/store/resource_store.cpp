@@ -75,6 +75,8 @@ ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, 
     p.width = uint32_t(size.width);
     p.height = uint32_t(size.height);
     p.aspect = size.width ? float(size.height) / float(size.width) : 1.0f;
+  } else if (!bytes.empty()) {
+    device_.GetLog().Problem("picture " + what + ": " + error);
   }
   return p;
 }
@@ -97,7 +99,8 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) <= kMaxPictureFileBytes) {
       try {
         p = FromBytes(ReadFileBytes(path), "\"" + path.string() + "\"");
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        device_.GetLog().Problem(std::string("picture file: ") + e.what());
       }
     }
     return fileCache_[r.data.name] = p;
@@ -110,6 +113,7 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
   if (!p.texture) {
     p = FromBytes(r.data.bytes, what);  // the copy the document carries
     if (!p.texture) {
+      device_.GetLog().Problem("picture " + what + ": neither the module nor the document has it");
       p.width = 800;
       p.height = 600;
     }
