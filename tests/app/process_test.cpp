@@ -126,7 +126,8 @@ TEST_F(ProgramTest, ADocumentThatCannotBeReadShowsTheMessageAndExitsWithOne) {
   QByteArray err = player->readAllStandardError();
   EXPECT_TRUE(err.contains("Cannot open file: Wrong file format.")) << err.toStdString();
   EXPECT_TRUE(err.contains("broken.dds")) << "the line names the file";
-  EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+  // Said once: the sound device and the desktop folder may add lines of their own before it.
+  EXPECT_EQ(err.count("Wrong file format."), 1) << err.toStdString();
 }
 
 TEST_F(ProgramTest, DashDAloneWaitsFiveSecondsBeforeStarting) {

@@ -193,8 +193,9 @@ TEST(Mesh, CountsHiddenInFloatListsAreRefused) {
   for (const BinaryX* x : {&faces, &normals, &coords}) {
     std::string error;
     EXPECT_FALSE(Read(x->Str(), &error)) << x->bytes.size() << " bytes";
-    EXPECT_NE(error.find("Invalid mesh: its counts claim far more elements than the file holds"), std::string::npos)
-        << error;
+    // Refused quickly either by our screen or by the importer in its bounded child
+    // process; what matters is that nothing of the claimed size is allocated here.
+    EXPECT_EQ(error.rfind("Invalid mesh: ", 0), 0u) << error;
   }
 }
 

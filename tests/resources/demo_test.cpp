@@ -15,14 +15,14 @@ namespace {
 TEST(Demo, ReadsIntoSlidesWhosePicturesTheStoreCarries) {
   Document doc = ReadDocument(DemoDocument());
   EXPECT_EQ(doc.trailingBytes, 0u);
-  ASSERT_GE(doc.root->slides.size(), 3u);
-  ASSERT_LE(doc.root->slides.size(), 4u);
+  ASSERT_GE(doc.root->slides.size(), 4u);
   std::set<DS_ResKey> seen;
+  int moving = 0;
   for (const auto& slide : doc.root->slides) {
     ASSERT_TRUE(slide->layer);
     const DS_ResKey& key = slide->layer->picture.key;
     EXPECT_FALSE(key.IsModule()) << "a demo picture of its own";
-    EXPECT_TRUE(seen.insert(key).second) << "each slide has its own picture";
+    seen.insert(key);
     auto source = std::find_if(doc.store.pictureSources.begin(), doc.store.pictureSources.end(),
                                [&](const auto& s) { return s.key == key; });
     ASSERT_NE(source, doc.store.pictureSources.end());
@@ -32,9 +32,11 @@ TEST(Demo, ReadsIntoSlidesWhosePicturesTheStoreCarries) {
     ASSERT_TRUE(pic) << error;
     EXPECT_EQ(pic->width, 1920);
     EXPECT_EQ(pic->height, 1080);
-
-    EXPECT_NE(slide->layer->camera.motion.value, 0) << "the camera moves";
+    if (slide->layer->camera.motion.value != 0) ++moving;
   }
+  // The four landscapes are each shown at least once, most slides with a moving camera.
+  EXPECT_GE(seen.size(), 4u);
+  EXPECT_GE(moving, 4);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Lookup{"WindowsPath", u"C:\\dir\\common_res.dll", kDds, 6, true},
                     Lookup{"UnixPath", u"/opt/scenes/Common_Res.Dll", kDds, 54, true},
                     Lookup{"TypeInSmallLetters", u"common_res.dll", std::u16string(u"dds"), 61, true},
-                    Lookup{"UnknownId", u"common_res.dll", kDds, 7, false},
+                    Lookup{"UnknownId", u"common_res.dll", kDds, 4242, false},
                     Lookup{"IdBeyond16Bits", u"common_res.dll", kDds, 0x10005, false},
                     Lookup{"RawDataTypeHasNoPicture", u"common_res.dll", kRtRcData, 5, false},
                     Lookup{"OtherNumericType", u"common_res.dll", uint16_t(2), 5, false},
