@@ -34,6 +34,11 @@ struct DeviceOverlay {
   std::unique_ptr<mirevale::IconOverlay> overlay;
   std::vector<uint32_t> picture = IconPicture();
 
+  // The raw context beside it may be the current one: free our GL objects in ours.
+  ~DeviceOverlay() {
+    if (device) device->MakeCurrent();
+  }
+
   bool Init() {
     std::string error;
     device = CreateHeadlessDevice(kW, kH, &error);
@@ -61,6 +66,7 @@ struct RawOverlay {
     std::string error;
     ctx = CreateEglHeadlessContext(&error);
     if (!ctx) return false;
+    ctx->MakeCurrent();  // the device's own context was current until now
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
