@@ -25,6 +25,7 @@
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/resource_store.h"
+#include "support/picture_layer.h"
 
 namespace mirevale {
 namespace {
@@ -32,17 +33,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // A layer whose picture is a texture of the test.
-class TestLayer : public DS_2D_Light {
- public:
-  void SetPicture(std::shared_ptr<gfx::Texture> t) {
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    pictureWidth_ = uint32_t(t->Width());
-    pictureHeight_ = uint32_t(t->Height());
-    pictureQuad_.SetTexCoords(kUv);
-    pictureQuad_.SetRect(0, 0, float(pictureWidth_), float(pictureHeight_));
-    pictureQuad_.texture = std::move(t);
-  }
-};
+using TestLayer = test::PictureLayer;
 
 // Draws a texture over a rectangle of the picture: a stand-in for a particle system.
 class QuadObject : public DS_ABObj {

@@ -17,6 +17,7 @@
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/resource_store.h"
+#include "support/picture_layer.h"
 #include "support/alloc_counter.h"
 
 namespace mirevale {
@@ -24,17 +25,7 @@ namespace {
 
 constexpr int kW = 64, kH = 32;
 
-class TestLayer : public DS_2D_Light {
- public:
-  void SetPicture(std::shared_ptr<gfx::Texture> t) {
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    pictureWidth_ = uint32_t(t->Width());
-    pictureHeight_ = uint32_t(t->Height());
-    pictureQuad_.SetTexCoords(kUv);
-    pictureQuad_.SetRect(0, 0, float(pictureWidth_), float(pictureHeight_));
-    pictureQuad_.texture = std::move(t);
-  }
-};
+using TestLayer = test::PictureLayer;
 
 class FxRender : public ::testing::Test {
  protected:

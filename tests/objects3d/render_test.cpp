@@ -18,6 +18,7 @@
 #include "scene/view_info.h"
 #include "store/module_resources.h"
 #include "store/resource_store.h"
+#include "support/picture_layer.h"
 #include "support/alloc_counter.h"
 #include "support/png.h"
 
@@ -27,17 +28,7 @@ namespace {
 constexpr int kW = 512, kH = 512;
 
 // A layer whose picture is one flat colour of the target's size.
-class FlatLayer : public DS_2D_Light {
- public:
-  void SetPicture(std::shared_ptr<gfx::Texture> t) {
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    pictureWidth_ = uint32_t(t->Width());
-    pictureHeight_ = uint32_t(t->Height());
-    pictureQuad_.SetTexCoords(kUv);
-    pictureQuad_.SetRect(0, 0, float(pictureWidth_), float(pictureHeight_));
-    pictureQuad_.texture = std::move(t);
-  }
-};
+using FlatLayer = test::PictureLayer;
 
 std::tm g_time;
 bool FixedTime(std::tm* out) {

@@ -13,23 +13,14 @@
 #include "scene/layer.h"
 #include "scene/scene_context.h"
 #include "store/resource_store.h"
+#include "support/picture_layer.h"
 
 namespace mirevale {
 namespace {
 
 constexpr int kSize = 32;
 
-class TestLayer : public DS_2D_Light {
- public:
-  void SetPicture(std::shared_ptr<gfx::Texture> t) {
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    pictureWidth_ = uint32_t(t->Width());
-    pictureHeight_ = uint32_t(t->Height());
-    pictureQuad_.SetTexCoords(kUv);
-    pictureQuad_.SetRect(0, 0, float(pictureWidth_), float(pictureHeight_));
-    pictureQuad_.texture = std::move(t);
-  }
-};
+using TestLayer = test::PictureLayer;
 
 uint32_t Channel(uint32_t argb, int shift) { return argb >> shift & 0xFF; }
 
