@@ -13,6 +13,7 @@ packages=(
   # graphics: GL through libepoxy on EGL (Mesa's software rasteriser), pictures, meshes, fonts
   libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri mesa-utils
   libstb-dev libsquish-dev libassimp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-wqy-microhei  # CJK glyphs for the font fallback test
   # sound
   libsdl2-dev libsdl2-mixer-dev
   # the desktop player
