@@ -23,6 +23,7 @@ int BytesPerTexel(Format f) {
     case Format::V16U16: return 4;
     case Format::V8U8: return 2;
     case Format::A8: return 1;
+    case Format::G32R32F: return 8;
   }
   return 4;
 }
