@@ -1,7 +1,7 @@
 // The stored primitive forms, checked against bytes written by hand.
 #include <gtest/gtest.h>
 
-#include "byte_builder.h"
+#include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
 

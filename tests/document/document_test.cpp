@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "all_classes.h"
-#include "byte_builder.h"
+#include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
 

@@ -1,7 +1,7 @@
 // The resource store's stored sections, their version conditions and file links.
 #include <gtest/gtest.h>
 
-#include "byte_builder.h"
+#include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "params/file_link.h"
 #include "params/res_manager.h"

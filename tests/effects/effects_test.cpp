@@ -12,7 +12,7 @@
 #include "effects/fire.h"
 #include "effects/pattern_brush.h"
 #include "effects/water.h"
-#include "effects/fx_fixtures.h"
+#include "support/sections.h"
 #include "scene/view_info.h"
 
 namespace mirevale {

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "generators/doc_bytes.h"
+#include "support/sections.h"
 
 namespace mirevale {
 namespace {

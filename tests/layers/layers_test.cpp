@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "effects/fx_fixtures.h"
+#include "support/sections.h"
 #include "archive/registry.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"

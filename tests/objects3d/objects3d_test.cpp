@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/json_archive.h"
-#include "generators/doc_bytes.h"
+#include "support/sections.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
 #include "objects3d/leaf_array.h"

@@ -4,7 +4,7 @@
 
 #include "archive/binary_reader.h"
 #include "particles/flow.h"
-#include "sections.h"
+#include "sprite_section.h"
 
 namespace mirevale {
 namespace {

@@ -10,7 +10,7 @@
 #include "particles/static_objects.h"
 #include "particles/static_text.h"
 #include "scene/view_info.h"
-#include "sections.h"
+#include "sprite_section.h"
 
 namespace mirevale {
 namespace {

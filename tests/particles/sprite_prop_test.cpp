@@ -6,7 +6,7 @@
 #include "archive/binary_writer.h"
 #include "document/document.h"
 #include "particles/atmosphere.h"
-#include "sections.h"
+#include "sprite_section.h"
 
 namespace mirevale {
 namespace {

@@ -1,7 +1,7 @@
 // The base layer's stored versions and the slide's stored form.
 #include <gtest/gtest.h>
 
-#include "byte_builder.h"
+#include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "scene/slide.h"
 

@@ -1,7 +1,7 @@
 // The placement constructor: pixel edges, the object clock, copies.
 #include <gtest/gtest.h>
 
-#include "byte_builder.h"
+#include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "scene/view_info.h"
 #include "scene/view_obj_ctrl.h"

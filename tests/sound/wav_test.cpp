@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "generators/doc_bytes.h"
+#include "support/sections.h"
 #include "sound/wav_constructor.h"
 
 namespace mirevale {

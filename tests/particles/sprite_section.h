@@ -1,17 +1,9 @@
-// Hand-built stored sections shared by the particle fixtures.
+// The sprite section the particle fixtures build by hand.
 #pragma once
 
-#include "byte_builder.h"
+#include "support/sections.h"
 
 namespace mirevale::test {
-
-// A placement section of version 2 (speed `speed`) named `name`.
-inline void ViewSection(Bytes& b, const std::u16string& name, int32_t speed = 50) {
-  b.header(u"DS_ViewObjCtrl", 2);
-  for (int i = 0; i < 6; ++i) b.i32(0);
-  b.f32(0).f32(1).f32(0).f32(1).u8(0).i32(speed);
-  b.header(u"DS_ABObj_Constructor", 1).str(name);
-}
 
 // The sprite fields shared by every version (with links for version != 1).
 struct SpriteFields {
