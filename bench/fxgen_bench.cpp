@@ -8,46 +8,19 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <stb/stb_image_write.h>
-
 #include <vector>
 
 #include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
 #include "document/document.h"
 #include "generators/lightning.h"
 #include "gfx/gl_context.h"
-#include "gfx/gl_device.h"
 #include "particles/fx_particles.h"
-#include "render/render_host.h"
 
 namespace mirevale {
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kGlowQuads = 500;
-
-std::vector<uint8_t> Png(int w, int h, uint32_t seed) {
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      p[0] = uint8_t(x + seed), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = 255;
-    }
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, w, h, 4, rgba.data(), w * 4);
-  return png;
-}
-
-void AddPicture(Document& doc, const char16_t* name, int64_t stamp, int w, int h) {
-  DS_DocResManager::Records pic;
-  pic.key = {name, stamp};
-  pic.records.resize(1);
-  pic.records[0].data.name = name;
-  pic.records[0].data.bytes = Png(w, h, uint32_t(stamp));
-  doc.store.pictureSources.push_back(std::move(pic));
-}
 
 std::vector<uint8_t> StormDocument() {
   Document doc;
@@ -88,27 +61,12 @@ std::vector<uint8_t> StormDocument() {
   slide->constructors.push_back(d);
 
   doc.root->slides.push_back(slide);
-  AddPicture(doc, u"picture.png", 1, kW, kH);
-  for (int64_t s : {2, 3, 4}) AddPicture(doc, u"strip.png", s, 64, 64);
+  bench::AddPicture(doc, u"picture.png", 1, kW, kH);
+  for (int64_t s : {2, 3, 4}) bench::AddPicture(doc, u"strip.png", s, 64, 64);
   return WriteDocument(doc);
 }
 
-void BM_StormSlideFrame(benchmark::State& state) {
-  std::string error;
-  auto device = gfx::CreateHeadlessDevice(kW, kH, &error, gfx::Format::X8R8G8B8);
-  if (!device) return state.SkipWithError(error.c_str());
-  RenderHost host(*device);
-  std::vector<uint8_t> doc = StormDocument();
-  host.Load(doc, nullptr);
-  double t = 1;
-  for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();  // warm the shader cache
-  for (auto _ : state) {
-    device->MakeCurrent();
-    host.FrameMove(t += 0.03);
-    host.Render();
-    glFinish();
-  }
-}
+void BM_StormSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, StormDocument()); }
 BENCHMARK(BM_StormSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* kVs = R"(#version 330 core
@@ -159,32 +117,15 @@ struct RawQuads {
   }
 };
 
-GLuint Texture(int w, int h, const void* texels) {
-  GLuint tex;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  return tex;
-}
-
-GLuint Target(GLuint tex) {
-  GLuint fbo;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  return fbo;
-}
-
 void BM_RawStormPasses(benchmark::State& state) {
   std::string error;
   auto ctx = gfx::CreateEglHeadlessContext(&error);
   if (!ctx) return state.SkipWithError(error.c_str());
   std::vector<uint8_t> rgba(size_t(kW) * kH * 4, 128);
-  GLuint picture = Texture(kW, kH, rgba.data()), strip = Texture(64, 64, rgba.data());
-  GLuint frameTex = Texture(kW, kH, nullptr), boltTex = Texture(kW, kH, nullptr), glowTex = Texture(512, 512, nullptr);
-  GLuint frame = Target(frameTex), bolt = Target(boltTex), glow = Target(glowTex);
+  GLuint picture = bench::RawTexture(kW, kH, rgba.data()), strip = bench::RawTexture(64, 64, rgba.data());
+  GLuint frameTex = bench::RawTexture(kW, kH, nullptr), boltTex = bench::RawTexture(kW, kH, nullptr),
+         glowTex = bench::RawTexture(512, 512, nullptr);
+  GLuint frame = bench::RawTarget(frameTex), bolt = bench::RawTarget(boltTex), glow = bench::RawTarget(glowTex);
   RawQuads full, bolts, sprites;
   full.Make(1);
   full.vertices = {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0};

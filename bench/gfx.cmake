@@ -1,7 +1,4 @@
 # The device's overhead against plain OpenGL doing the same frame (sprites plus two
 # full-screen passes through render targets at 1920x1080).
-pkg_check_modules(BENCH_GFX_EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_executable(bench_gfx_device ${CMAKE_CURRENT_LIST_DIR}/gfx_device.cpp)
-target_link_libraries(bench_gfx_device PRIVATE mirevale_gfx benchmark::benchmark
-                      PkgConfig::BENCH_GFX_EPOXY)
-target_include_directories(bench_gfx_device PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_gfx_device PRIVATE mirevale_bench_support)

@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
 #include "gfx/device.h"
 #include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
@@ -167,14 +167,10 @@ struct RawFrame {
   int frame = 0;
 
   void Target(int i) {
-    glBindTexture(GL_TEXTURE_2D, tex[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    tex[i] = mirevale::bench::RawTexture(kW, kH, nullptr, GL_BGRA);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex[i], 0);
+    fbo[i] = mirevale::bench::RawTarget(tex[i]);
   }
 
   static void Layout() {
@@ -191,16 +187,9 @@ struct RawFrame {
     std::string error;
     ctx = CreateEglHeadlessContext(&error);
     if (!ctx) return false;
-    glGenTextures(3, tex);
-    glGenFramebuffers(3, fbo);
     for (int i = 0; i < 3; ++i) Target(i);  // A, B and the back buffer
-    glGenTextures(1, &sprite);
-    glBindTexture(GL_TEXTURE_2D, sprite);
     auto texels = SpriteTexels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTex, kTex, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    sprite = mirevale::bench::RawTexture(kTex, kTex, texels.data(), GL_BGRA);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vb);
@@ -278,24 +267,7 @@ void BM_DeviceOverRawGl(benchmark::State& state) {
   DeviceFrame d;
   RawFrame r;
   if (!d.Init() || !r.Init()) return state.SkipWithError("no GL");
-  d.Frame();
-  r.Frame();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration device{}, raw{};
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    d.Frame();
-    auto t1 = Clock::now();
-    r.Frame();
-    auto t2 = Clock::now();
-    device += t1 - t0;
-    raw += t2 - t1;
-  }
-  double dms = std::chrono::duration<double, std::milli>(device).count() / state.iterations();
-  double rms = std::chrono::duration<double, std::milli>(raw).count() / state.iterations();
-  state.counters["device_ms"] = dms;
-  state.counters["raw_ms"] = rms;
-  state.counters["ratio"] = dms / rms;
+  mirevale::bench::TimeSideBySide(state, "device", [&] { d.Frame(); }, "raw", [&] { r.Frame(); });
 }
 BENCHMARK(BM_DeviceOverRawGl)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 

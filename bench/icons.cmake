@@ -1,4 +1,4 @@
 # The desktop icon overlay against one blended full-screen pass on plain OpenGL.
 add_executable(bench_icons ${CMAKE_CURRENT_LIST_DIR}/icons_bench.cpp ${PROJECT_SOURCE_DIR}/src/render/icon_overlay.cpp)
-target_link_libraries(bench_icons PRIVATE mirevale_gfx benchmark::benchmark PkgConfig::BENCH_GFX_EPOXY)
-target_include_directories(bench_icons PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(bench_icons PRIVATE mirevale_bench_support)
+target_include_directories(bench_icons PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -1,0 +1,49 @@
+// What the benchmark programs share: test pictures and documents made in memory,
+// the render host's frame loop, and two frames timed side by side.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "document/document.h"
+
+namespace mirevale::bench {
+
+constexpr int kFullW = 1920, kFullH = 1080;
+
+// RGBA texels of a pattern that differs per `seed`; `alpha` < 0 gives a ramp
+// from 128 to 255 across every 128 columns instead of one value.
+std::vector<uint8_t> PatternRgba(int w, int h, uint32_t seed, int alpha = 255);
+std::vector<uint8_t> EncodePng(const uint8_t* rgba, int w, int h);
+inline std::vector<uint8_t> Png(int w, int h, uint32_t seed, int alpha = 255) {
+  return EncodePng(PatternRgba(w, h, seed, alpha).data(), w, h);
+}
+
+// Stores a picture in the document under (name, stamp).
+void AddPicture(Document& doc, const char16_t* name, int64_t stamp, std::vector<uint8_t> png);
+inline void AddPicture(Document& doc, const char16_t* name, int64_t stamp, int w, int h, int alpha = 255) {
+  AddPicture(doc, name, stamp, Png(w, h, uint32_t(stamp), alpha));
+}
+
+// How a document is run: its size, the clock, and an optional time window the
+// clock keeps returning to (loopTo > loopFrom) so a measured frame stays in one phase.
+struct SceneRun {
+  int width = kFullW, height = kFullH;
+  double start = 1, step = 0.03;
+  double loopFrom = 0, loopTo = 0;
+  int warmFrames = 10;  // builds the programs and fills the caches before timing
+};
+
+// The body of a benchmark: one frame (frame move, render, finish) of `doc`
+// through the render host on a headless GL device per iteration.
+void RunSceneFrames(benchmark::State& state, const std::vector<uint8_t>& doc, const SceneRun& run = {});
+
+// Two frames in one loop, interleaved so machine load hits both alike; reports
+// "<a>_ms", "<b>_ms" and "ratio" = a / b.
+void TimeSideBySide(benchmark::State& state, const char* a, const std::function<void()>& frameA, const char* b,
+                    const std::function<void()>& frameB);
+
+}  // namespace mirevale::bench
