@@ -6,27 +6,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "gfx/device.h"
 
 namespace mirevale::gfx {
 
+// A face sized so that its ascent plus descent fills the cell.
+struct SizedFace {
+  FT_Face face = nullptr;
+  std::string path;
+  int index = 0;
+};
+
 struct Font::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  FontDesc desc;
+  // Faces fontconfig found for characters the chosen face lacks, opened once each.
+  std::vector<SizedFace> fallbacks;
+  // Code point -> face that draws it (null: no installed font has it; the chosen
+  // face then draws its missing-glyph box). Only characters the chosen face lacks.
+  std::unordered_map<char32_t, FT_Face> fallbackFor;
   ~Impl() {
+    for (SizedFace& f : fallbacks) FT_Done_Face(f.face);
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
   }
+  FT_Face FaceFor(char32_t c);
 };
 
 namespace {
 
-// Asks fontconfig for the best file for the description; empty when it has none.
-std::pair<std::string, int> MatchFont(const FontDesc& d) {
+// Asks fontconfig for the best file for the description, or with `needs` for one
+// that has that character (fontconfig ranks the character set above the family);
+// empty when it has none.
+std::pair<std::string, int> MatchFont(const FontDesc& d, char32_t needs = 0) {
   FcPattern* pattern = FcPatternCreate();
   if (!d.face.empty())
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(d.face.c_str()));
+  if (needs) {
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, FcChar32(needs));
+    FcPatternAddCharSet(pattern, FC_CHARSET, set);
+    FcCharSetDestroy(set);
+  }
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(d.weight, 1, 1000)));
   FcPatternAddInteger(pattern, FC_SLANT, d.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -61,7 +87,41 @@ void ForEachCodePoint(std::u16string_view s, F f) {
   }
 }
 
+// Scales the em so that ascent + descent fills `cell`; the ascent in pixels, or -1.
+int SizeToCell(FT_Face f, int cell) {
+  int span = std::max(1, int(f->ascender) - int(f->descender));
+  FT_UInt em = FT_UInt(std::max(1L, std::lround(double(cell) * f->units_per_EM / span)));
+  if (FT_Set_Pixel_Sizes(f, 0, em) != 0) return -1;
+  return int(std::lround(double(cell) * f->ascender / span));
+}
+
 }  // namespace
+
+FT_Face Font::Impl::FaceFor(char32_t c) {
+  if (c < 0x20 || FT_Get_Char_Index(face, c) != 0) return face;
+  auto known = fallbackFor.find(c);
+  if (known != fallbackFor.end()) return known->second ? known->second : face;
+  FT_Face found = nullptr;
+  auto [path, index] = MatchFont(desc, c);
+  if (!path.empty()) {
+    auto open = std::find_if(fallbacks.begin(), fallbacks.end(),
+                             [&](const SizedFace& f) { return f.path == path && f.index == index; });
+    if (open == fallbacks.end()) {
+      FT_Face f = nullptr;
+      if (FT_New_Face(library, path.c_str(), index, &f) == 0) {
+        if (SizeToCell(f, desc.height) >= 0) {
+          fallbacks.push_back({f, path, index});
+          open = fallbacks.end() - 1;
+        } else {
+          FT_Done_Face(f);
+        }
+      }
+    }
+    if (open != fallbacks.end() && FT_Get_Char_Index(open->face, c) != 0) found = open->face;
+  }
+  fallbackFor.emplace(c, found);
+  return found ? found : face;
+}
 
 Font::~Font() = default;
 
@@ -79,14 +139,13 @@ std::unique_ptr<Font> Font::Create(const FontDesc& desc, std::string* error) {
   if (FT_Init_FreeType(&im.library) != 0) return fail("FreeType cannot start");
   if (FT_New_Face(im.library, path.c_str(), index, &im.face) != 0)
     return fail("FreeType cannot open " + path);
-  // The height names the whole cell; scale the em so that ascent + descent fills it.
-  FT_Face f = im.face;
-  int span = std::max(1, int(f->ascender) - int(f->descender));
-  FT_UInt em = FT_UInt(std::max(1L, std::lround(double(desc.height) * f->units_per_EM / span)));
-  if (FT_Set_Pixel_Sizes(f, 0, em) != 0) return fail("FreeType cannot size " + path);
+  // The height names the whole cell.
+  int ascent = SizeToCell(im.face, desc.height);
+  if (ascent < 0) return fail("FreeType cannot size " + path);
+  im.desc = desc;
   font->path_ = path;
   font->cell_ = desc.height;
-  font->ascent_ = int(std::lround(double(desc.height) * f->ascender / span));
+  font->ascent_ = ascent;
   return font;
 }
 
@@ -99,8 +158,8 @@ TextExtent Font::Measure(std::u16string_view text) {
       line = 0;
       return;
     }
-    if (FT_Load_Char(impl_->face, c, FT_LOAD_DEFAULT) == 0)
-      line += int(impl_->face->glyph->advance.x >> 6);
+    FT_Face face = impl_->FaceFor(c);
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) line += int(face->glyph->advance.x >> 6);
     width = std::max(width, line);
   });
   return {width, lines * cell_};
@@ -122,8 +181,9 @@ Picture Font::Render(std::u16string_view text, uint32_t argb) {
       baseline += cell_;
       return;
     }
-    if (FT_Load_Char(impl_->face, c, FT_LOAD_RENDER) != 0) return;
-    FT_GlyphSlot g = impl_->face->glyph;
+    FT_Face face = impl_->FaceFor(c);
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return;
+    FT_GlyphSlot g = face->glyph;
     const FT_Bitmap& bm = g->bitmap;
     for (unsigned row = 0; row < bm.rows; ++row) {
       int y = baseline - g->bitmap_top + int(row);

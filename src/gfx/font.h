@@ -1,5 +1,7 @@
 // Fonts: a face matched by fontconfig (family, weight, italic) and rasterised by FreeType,
 // with text drawn into a picture or a texture that the scene then draws as a sprite.
+// Characters the face lacks (CJK, Cyrillic, Greek...) come from the font fontconfig
+// finds for each of them, on the same baseline and cell height.
 #pragma once
 
 #include <cstdint>

@@ -83,5 +83,45 @@ TEST(Font, LinesBoldnessAndEmptyText) {
   EXPECT_GT(regular->Measure(std::u16string(1, char16_t(0xD800))).width, 0);
 }
 
+// A CJK face installed under one of these families, or null (the family then
+// falls back to a font without CJK, which the path shows).
+std::unique_ptr<Font> CjkFont(int height) {
+  for (const char* family : {"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC"}) {
+    std::string error;
+    auto f = Font::Create({family, height, 400, false}, &error);
+    if (!f) continue;
+    const std::string& path = f->FilePath();
+    if (path.find("DejaVu") == std::string::npos && path.find("dejavu") == std::string::npos) return f;
+  }
+  return nullptr;
+}
+
+TEST(Font, CharactersTheFaceLacksComeFromAFontThatHasThem) {
+  auto cjk = CjkFont(32);
+  if (!cjk) GTEST_SKIP() << "no CJK font installed (scripts/install-deps.sh installs fonts-wqy-microhei)";
+  std::string error;
+  auto latin = Font::Create({"DejaVu Sans", 32, 400, false}, &error);
+  ASSERT_TRUE(latin) << error;
+  // DejaVu has no Han characters: each is drawn by the CJK face, at its advance
+  // and with its ink, not as DejaVu's missing-glyph box.
+  const std::u16string han = u"\u4E2D\u6587\u5B57";  // three Han characters
+  EXPECT_EQ(latin->Measure(han).width, cjk->Measure(han).width);
+  const double inkLatin = double(Ink(latin->Render(han, 0xFFFFFFFF)));
+  const double inkCjk = double(Ink(cjk->Render(han, 0xFFFFFFFF)));
+  EXPECT_NEAR(inkLatin / inkCjk, 1.0, 0.05);
+  // In a mixed line each character keeps its own face's advance.
+  const std::u16string mixed = u"Ab\u0436\u03A9\u4E2D";  // Latin, Cyrillic, Greek from DejaVu, then Han
+  EXPECT_EQ(latin->Measure(mixed).width,
+            latin->Measure(u"Ab\u0436\u03A9").width + cjk->Measure(u"\u4E2D").width);
+  // Han ink lies inside the line's cell, on the common baseline.
+  Picture p = latin->Render(mixed, 0xFFFFFFFF);
+  ASSERT_EQ(p.height, 32);
+  const int hanLeft = latin->Measure(u"Ab\u0436\u03A9").width;
+  long hanInk = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = hanLeft; x < p.width; ++x) hanInk += p.texels[(size_t(y) * p.width + x) * 4 + 3];
+  EXPECT_GT(hanInk, 255L * 40);
+}
+
 }  // namespace
 }  // namespace mirevale::gfx
