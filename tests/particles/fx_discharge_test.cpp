@@ -11,10 +11,11 @@ namespace {
 
 struct Lcg {
   uint32_t s;
-  float Rnd(float a, float b) {
+  uint32_t Next() {
     s = s * 214013u + 2531011u;
-    return a + float((s >> 16) & 0x7FFF) / 32767.0f * (b - a);
+    return (s >> 16) & 0x7FFF;
   }
+  float Rnd(float a, float b) { return a + float(Next()) / 32767.0f * (b - a); }
 };
 
 Vec3 Start(const DischargeSegment& s) { return s.center - s.direction * (s.length * 0.5f); }
@@ -91,6 +92,34 @@ TEST(GlowBlendColor, RedIsTheLowestByte) {
   EXPECT_FLOAT_EQ(c.y, 0.6f);
   EXPECT_FLOAT_EQ(c.z, 1.0f);
   EXPECT_FLOAT_EQ(c.w, 0.7f);
+}
+
+TEST(PlainGlow, ParticlesKeepTheirDefaultsAndDrawNoFurtherRandomNumbers) {
+  // A glow that is not a discharge has no spawn or update of its own: from a
+  // fixed generator state every particle takes only the defaults' two draws
+  // (scale, fade sign) and stays at (100, 100) frame after frame, so the
+  // objects after it see the same random sequence.
+  DS_GlowEffectCtrl c;
+  c.count.Set(3);
+  c.spriteSize.Set(40);
+  c.scaleMin = 0.5f, c.scaleMax = 1.5f;
+  c.fadeRate = 0.5f;
+  SeedRand(7);
+  auto obj = std::static_pointer_cast<DS_GlowingObj>(c.CreateObject());
+  for (int f = 1; f <= 10; ++f) obj->FrameMove(0.03f * float(f));
+  Lcg lcg{7};
+  ASSERT_EQ(obj->particles.size(), 3u);
+  for (const SpriteParticle& p : obj->particles) {
+    const float scale = lcg.Rnd(0.5f, 1.5f);
+    const float sign = lcg.Next() % 2 ? -1.0f : 1.0f;
+    EXPECT_FLOAT_EQ(p.scale, scale);
+    EXPECT_FLOAT_EQ(p.fadeRate, sign * 0.5f);
+    EXPECT_FLOAT_EQ(p.center.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.center.y, 100.0f);
+    EXPECT_FLOAT_EQ(p.halfWidth, scale * 20.0f);  // no picture: aspect 0, width only
+    EXPECT_FLOAT_EQ(p.fade, 1.0f);
+  }
+  EXPECT_EQ(Rand(), int(lcg.Next()));
 }
 
 }  // namespace
