@@ -169,5 +169,33 @@ TEST_F(SpriteRender, TheOverlayIsLaidOverTheBasePicture) {
   EXPECT_EQ(At(21, 16), 0xFF0000u);
 }
 
+TEST_F(SpriteRender, QuadsBeyondSixteenBitIndicesAreDrawnWhereTheyBelong) {
+  // 16,384 quads are 65,536 vertices, the last that 16-bit indices reach; one
+  // more quad needs 32-bit indices, or it would wrap onto the first quads.
+  const uint32_t counts[] = {16384, 16385, 20000};
+  for (uint32_t n : counts) {
+    objects_.clear();
+    Background(0xFF000000);
+    DS_FishConstructor c;
+    c.count.Set(n);
+    auto& s = Sprite(c, Texture(1, 1, {0xFFFFFFFF}));
+    for (SpriteParticle& p : s.particles) p.halfWidth = p.halfHeight = 0;  // invisible
+    auto place = [&](uint32_t i, float x, float y) {
+      SpriteParticle& p = s.particles[i];
+      p.center = {x, y, 0};
+      p.halfWidth = p.halfHeight = 2;
+      p.axisU = {1, 0, 0}, p.axisV = {0, 1, 0};
+    };
+    place(0, 6, 6);
+    place(n - 1, 25, 25);
+    s.BuildQuads();
+    EXPECT_EQ(s.IndexFormat(), n > 16384 ? gfx::IndexFormat::U32 : gfx::IndexFormat::U16) << n;
+    Render();
+    EXPECT_EQ(At(6, 6), 0xFFFFFFu) << n;
+    EXPECT_EQ(At(25, 25), 0xFFFFFFu) << n << ": the last quad is missing";
+    EXPECT_EQ(At(16, 16), 0u) << n;
+  }
+}
+
 }  // namespace
 }  // namespace mirevale
