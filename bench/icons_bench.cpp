@@ -34,11 +34,6 @@ struct DeviceOverlay {
   std::unique_ptr<mirevale::IconOverlay> overlay;
   std::vector<uint32_t> picture = IconPicture();
 
-  // The raw context beside it may be the current one: free our GL objects in ours.
-  ~DeviceOverlay() {
-    if (device) device->MakeCurrent();
-  }
-
   bool Init() {
     std::string error;
     device = CreateHeadlessDevice(kW, kH, &error);

@@ -45,6 +45,22 @@ class EglHeadlessContext final : public GlContext {
   bool MakeCurrent() override {
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
   }
+  bool IsCurrent() const override { return eglGetCurrentContext() == context_; }
+
+  bool Borrow() override {
+    previous_ = {eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), eglGetCurrentSurface(EGL_READ),
+                 eglGetCurrentContext()};
+    return previous_.context == context_ || MakeCurrent();
+  }
+
+  void Return() override {
+    if (previous_.context == context_) return;
+    if (previous_.context == EGL_NO_CONTEXT)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    else
+      eglMakeCurrent(previous_.display, previous_.draw, previous_.read, previous_.context);
+  }
+
   int PresentFramebuffer() const override { return -1; }
   int SurfaceWidth() const override { return 0; }
   int SurfaceHeight() const override { return 0; }
@@ -57,6 +73,11 @@ class EglHeadlessContext final : public GlContext {
   }
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
+  struct Current {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface draw = EGL_NO_SURFACE, read = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+  } previous_;
 };
 
 }  // namespace

@@ -11,6 +11,15 @@ class GlContext {
  public:
   virtual ~GlContext() = default;
   virtual bool MakeCurrent() = 0;
+  // Whether this context is current on the calling thread: GL names mean something only
+  // in their own context, so the device frees its objects only while this holds. A context
+  // that cannot tell answers true (its owner keeps it current whenever the device is used).
+  virtual bool IsCurrent() const { return true; }
+  // Makes this context current for a moment, remembering the one that was; Return() puts
+  // that one back. The device frees its objects this way when it goes. The defaults switch
+  // nothing, for a window context whose surface may already be gone by then.
+  virtual bool Borrow() { return IsCurrent(); }
+  virtual void Return() {}
   // The framebuffer Present copies the back buffer into; -1 when there is none (headless).
   virtual int PresentFramebuffer() const = 0;
   virtual int SurfaceWidth() const = 0;

@@ -54,19 +54,31 @@ void ToFloat4(uint32_t argb, float out[4]) {
 class GlDevice final : public Device {
  public:
   GlDevice(std::unique_ptr<GlContext> ctx, int w, int h, Format backFormat)
-      : context_(std::move(ctx)), shared_(std::make_shared<GlShared>()), width_(w), height_(h),
+      : context_(std::move(ctx)), shared_(std::make_shared<GlShared>(context_.get())), width_(w), height_(h),
         backHasAlpha_(backFormat != Format::X8R8G8B8) {}
 
+  // Frees our objects in our own context and gives back the one that was current: freed
+  // in another, our names would delete that context's objects. A context that cannot be
+  // made current takes its objects with it when it goes.
   ~GlDevice() override {
-    ffPrograms_.clear();
-    upBuffer_.reset();
-    glDeleteFramebuffers(1, &backFbo_);
-    glDeleteTextures(1, &backColor_);
-    glDeleteRenderbuffers(1, &backDepth_);
-    glDeleteTextures(1, &blackTex_);
-    glDeleteSamplers(kMaxSamplers, samplerNames_);
-    glDeleteVertexArrays(1, &vao_);
-    shared_->alive = false;
+    const bool ours = context_ && context_->Borrow();
+    if (ours) {
+      for (auto& t : textures_) t.reset();
+      stream_.reset();
+      indices_.reset();
+      target_.reset();
+      ffPrograms_.clear();
+      upBuffer_.reset();
+      shared_->DeleteWaiting();
+      glDeleteFramebuffers(1, &backFbo_);
+      glDeleteTextures(1, &backColor_);
+      glDeleteRenderbuffers(1, &backDepth_);
+      glDeleteTextures(1, &blackTex_);
+      glDeleteSamplers(kMaxSamplers, samplerNames_);
+      glDeleteVertexArrays(1, &vao_);
+    }
+    shared_->alive = false;  // what is freed from now on is not touched
+    if (ours) context_->Return();
   }
 
   bool Init(std::string* error) {
@@ -277,7 +289,7 @@ class GlDevice final : public Device {
     auto it = ffPrograms_.find(key);
     if (it == ffPrograms_.end()) {
       std::string error;
-      auto p = LinkProgram(FfVertexShader(key), FfFragmentShader(key), &error);
+      auto p = LinkProgram(shared_, FfVertexShader(key), FfFragmentShader(key), &error);
       boundProgram_ = p ? p->name : 0;
       ++stats_.programsBuilt;
       // A failure here is a bug in the generator; keep a null entry so it is not retried.
@@ -441,9 +453,14 @@ class GlDevice final : public Device {
 
   // [SECTION] Life
 
-  bool MakeCurrent() override { return context_->MakeCurrent(); }
+  bool MakeCurrent() override {
+    if (!context_->MakeCurrent()) return false;
+    shared_->DeleteWaiting();
+    return true;
+  }
 
   void Present() override {
+    if (context_->IsCurrent()) shared_->DeleteWaiting();
     int fb = context_->PresentFramebuffer();
     if (fb < 0) {
       glFlush();
@@ -470,7 +487,7 @@ class GlDevice final : public Device {
     // Render targets and dynamic resources of the old generation are lost from here on.
     ++shared_->generation;
     upBuffer_.reset();
-    if (!context_->MakeCurrent()) return false;
+    if (!MakeCurrent()) return false;
     // A reset returns every state to its default, as Direct3D's does.
     RestoreDefaultStates();
     for (Matrix& m : transforms_) m = Matrix{};

@@ -90,7 +90,7 @@ class GlEffect final : public Effect, public GlPassBinding {
           }
           std::string linkError;
           PassProgram pp;
-          pp.program = LinkProgram(vs, fs, &linkError);
+          pp.program = LinkProgram(SharedOf(device_), vs, fs, &linkError);
           if (!pp.program) {
             if (error) *error = "effect technique '" + t.name + "': " + linkError;
             return false;

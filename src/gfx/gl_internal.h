@@ -11,6 +11,7 @@
 
 #include "gfx/device.h"
 #include "gfx/ff_shader.h"
+#include "gfx/gl_context.h"
 
 namespace mirevale::gfx {
 
@@ -21,8 +22,21 @@ inline constexpr int kScratchUnit = kMaxSamplers;
 // Shared by the device and every resource it made, so a resource that outlives the device
 // (or the device's reset) knows not to touch GL.
 struct GlShared {
+  explicit GlShared(GlContext* c) : context(c) {}
   bool alive = true;
   uint64_t generation = 0;  // bumped by Reset: default-pool resources of older ones are lost
+  GlContext* context;       // the device's
+
+  // A name means nothing in another context, and there it may be another device's object:
+  // names freed while another context is current wait until ours is again.
+  void FreeTexture(GLuint texture, GLuint framebuffer);
+  void FreeBuffer(GLuint buffer);
+  void FreeProgram(GLuint program);
+  // Deletes what waited; only with the device's context current.
+  void DeleteWaiting();
+
+ private:
+  std::vector<GLuint> textures_, framebuffers_, buffers_, programs_;
 };
 
 class GlTexture final : public Texture {
@@ -100,13 +114,14 @@ struct GlProgram {
   GLint tfactor = -1, bump0 = -1, lum0 = -1;
   uint64_t uniformSerial = ~0ull;  // the device's uniform values last uploaded
   uint64_t effectSerial = ~0ull;   // an effect's parameter values last uploaded
+  std::shared_ptr<GlShared> shared;
   ~GlProgram();
 };
 
 // Compiles and links; null with *error (the GL log) on failure. Binds the attribute locations
 // and the samplers u_tex0..u_tex1 to units 0..1. Leaves the new program in use.
-std::unique_ptr<GlProgram> LinkProgram(const std::string& vs, const std::string& fs,
-                                       std::string* error);
+std::unique_ptr<GlProgram> LinkProgram(std::shared_ptr<GlShared> shared, const std::string& vs,
+                                       const std::string& fs, std::string* error);
 
 // What an effect pass asks of the device while it is active.
 struct GlPassBinding {

@@ -27,6 +27,45 @@ int LevelSize(int size, int level) { return std::max(1, size >> level); }
 
 }  // namespace
 
+// [SECTION] Freeing
+
+// After the device has gone nothing is deleted: its context took its objects with it.
+void GlShared::FreeTexture(GLuint texture, GLuint framebuffer) {
+  if (!alive) return;
+  if (!context->IsCurrent()) {
+    if (framebuffer) framebuffers_.push_back(framebuffer);
+    textures_.push_back(texture);
+    return;
+  }
+  if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+  glDeleteTextures(1, &texture);
+}
+
+void GlShared::FreeBuffer(GLuint buffer) {
+  if (!alive) return;
+  if (context->IsCurrent())
+    glDeleteBuffers(1, &buffer);
+  else
+    buffers_.push_back(buffer);
+}
+
+void GlShared::FreeProgram(GLuint program) {
+  if (!alive) return;
+  if (context->IsCurrent())
+    glDeleteProgram(program);
+  else
+    programs_.push_back(program);
+}
+
+void GlShared::DeleteWaiting() {
+  if (textures_.empty() && framebuffers_.empty() && buffers_.empty() && programs_.empty()) return;
+  glDeleteFramebuffers(GLsizei(framebuffers_.size()), framebuffers_.data());
+  glDeleteTextures(GLsizei(textures_.size()), textures_.data());
+  glDeleteBuffers(GLsizei(buffers_.size()), buffers_.data());
+  for (GLuint p : programs_) glDeleteProgram(p);
+  textures_.clear(), framebuffers_.clear(), buffers_.clear(), programs_.clear();
+}
+
 // [SECTION] Textures
 
 GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)
@@ -51,10 +90,7 @@ GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)
 GlTexture::~GlTexture() { Drop(); }
 
 void GlTexture::Drop() {
-  if (shared_->alive && name_) {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    glDeleteTextures(1, &name_);
-  }
+  if (name_) shared_->FreeTexture(name_, fbo_);
   name_ = fbo_ = 0;
 }
 
@@ -140,7 +176,7 @@ GlBuffer::GlBuffer(std::shared_ptr<GlShared> shared, size_t bytes, Usage usage)
 }
 
 GlBuffer::~GlBuffer() {
-  if (shared_->alive && name_) glDeleteBuffers(1, &name_);
+  if (name_) shared_->FreeBuffer(name_);
 }
 
 bool GlBuffer::IsLost() const {
@@ -176,7 +212,7 @@ void GlBuffer::Unlock() {
 // [SECTION] Programs
 
 GlProgram::~GlProgram() {
-  if (name) glDeleteProgram(name);
+  if (name) shared->FreeProgram(name);
 }
 
 namespace {
@@ -201,8 +237,8 @@ GLuint Compile(GLenum type, const std::string& src, std::string* error) {
 
 }  // namespace
 
-std::unique_ptr<GlProgram> LinkProgram(const std::string& vs, const std::string& fs,
-                                       std::string* error) {
+std::unique_ptr<GlProgram> LinkProgram(std::shared_ptr<GlShared> shared, const std::string& vs,
+                                       const std::string& fs, std::string* error) {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return nullptr;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
@@ -211,6 +247,7 @@ std::unique_ptr<GlProgram> LinkProgram(const std::string& vs, const std::string&
     return nullptr;
   }
   auto p = std::make_unique<GlProgram>();
+  p->shared = std::move(shared);
   p->name = glCreateProgram();
   glAttachShader(p->name, v);
   glAttachShader(p->name, f);
