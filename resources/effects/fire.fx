@@ -3,8 +3,9 @@
 # scrolled up the flame by "c11", "c12", "c13" at different sizes, bend the lookup of the
 # flame shape ("Pattern": bright and wide at the base, fading towards the tip) and break it
 # into tongues. "Density" (-1 to 1) thickens or thins the flame, "Brightness" lifts its
-# glow; the heat runs from "ColorK1" to "ColorK1" + "ColorK2" and the result is added to
-# what lies beneath, where "Mask" allows.
+# glow; the sides and the tip fade to nothing, so the grid's outline never shows. The heat
+# runs from "ColorK1" to "ColorK1" + "ColorK2" and the result is added to what lies beneath,
+# where "Mask" allows.
 # Parameters: Noise, Pattern, Mask; WorldViewProj, ViewProj (4 x 4), c11, c12, c13 (2 each),
 # ColorK1, ColorK2 (3 each), bg_scale_factor (2), Brightness, Density, MaskOn.
 
@@ -71,8 +72,13 @@ void main() {
   // Tongues lean further the higher they are.
   float bendAcross = (n - 0.5) * 0.35 * along;
   float shape = texture(Pattern, vec2(across + bendAcross, along)).r;
-  float heat = shape * (0.55 + 0.9 * n) + Density * 0.5 - (1.0 - n) * along * 0.6;
-  heat = clamp(heat, 0.0, 1.0);
+  // Density scales the flame body and how soon the noise eats into it; it never lights the
+  // grid where the shape is dark, so no trace of the grid's rectangle shows.
+  float d = Density * 0.5;
+  float heat = shape * (0.55 + 0.9 * n) * (1.0 + d) - (1.0 - n) * along * (0.6 - 0.4 * d);
+  // The sides fade out whatever the noise bent into them.
+  float sides = smoothstep(0.0, 0.14, across) * smoothstep(1.0, 0.86, across);
+  heat = clamp(heat, 0.0, 1.0) * sides;
   vec3 color = ColorK1 + ColorK2 * heat * heat;
   float glow = clamp(heat * (0.7 + Brightness), 0.0, 1.0);
   float m = 1.0;

@@ -3,6 +3,7 @@
 // back tells where its colour was looked up, to a fraction of a pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -24,6 +25,7 @@
 #include "scene/object.h"
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
+#include "store/module_resources.h"
 #include "store/resource_store.h"
 #include "support/picture_layer.h"
 
@@ -349,6 +351,61 @@ TEST_F(SquareRender, FireAddsLightOnlyInsideItsQuad) {
       else if ((a >> 16 & 255) > (b >> 16 & 255) + 20) ++brighter;
     }
   EXPECT_GT(brighter, 32 * 32 / 2);
+}
+
+// The fire with the pack's own flame shape and noise over a wide picture: the flames stand on
+// the grid's first row and rise from it, and neither the grid's sides nor its top show.
+class FireRender : public EffectRender {
+ protected:
+  void SetUp() override {
+    Start(96, 64);
+    store_ = std::make_unique<ResourceStore>(*device_, [this](std::u16string_view m, const ResourceId& t, uint32_t id) {
+      return modules_.Find(m, t, id);
+    });
+    SetCurrentStore(store_.get());
+  }
+  ModuleResources modules_;
+};
+
+TEST_F(FireRender, FlamesStandOnTheFirstRowRiseAndFadeAtTheEdges) {
+  Reference();
+  const std::vector<uint32_t> before = pixels_;
+  constexpr int kLeft = 24, kRight = 72, kBase = 58, kTop = 14;  // not symmetric: a flip shows
+  DS_FireFX doc;
+  const Vec3 corners[4] = {{kLeft, kBase, 0}, {kRight, kBase, 0}, {kLeft, kTop, 0}, {kRight, kTop, 0}};
+  for (int i = 0; i < 4; ++i) doc.quad.corners[i].value = corners[i];
+  doc.density.Set(130);  // denser than the default, as a campfire
+  DS_FireFX& fx = Add(doc);
+  ASSERT_TRUE(fx.patternTexture && fx.noiseTexture);
+  for (float t : {1.0f, 2.7f, 6.4f}) {
+    test::AtTime(fx, t);
+    Render();
+    std::vector<double> row(64, 0), column(96, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 96; ++x) {
+        uint32_t a = pixels_[size_t(y) * 96 + x], b = before[size_t(y) * 96 + x];
+        int added = 0;
+        for (int shift : {0, 8, 16}) added += int(a >> shift & 255) - int(b >> shift & 255);
+        bool inside = x >= kLeft && x < kRight && y >= kTop && y < kBase;
+        if (!inside) ASSERT_EQ(a, b) << "lit outside the grid at " << x << "," << y << ", t " << t;
+        ASSERT_GE(added, 0) << x << "," << y;  // fire only adds light
+        row[y] += added;
+        column[x] += added;
+      }
+    // The brightest rows lie in the lower half, just above the base.
+    int brightest = int(std::max_element(row.begin(), row.end()) - row.begin());
+    EXPECT_GE(brightest, (kTop + kBase) / 2) << "t " << t;
+    EXPECT_LT(brightest, kBase) << "t " << t;
+    double lower = 0, upper = 0;
+    for (int y = kTop; y < kBase; ++y) (y >= (kTop + kBase) / 2 ? lower : upper) += row[y];
+    EXPECT_GT(lower, 2 * upper) << "t " << t;
+    // Soft edges: the outer columns and the top rows hold a trace of the light at most.
+    double centre = column[47] + column[48], top = row[kTop] + row[kTop + 1];
+    ASSERT_GT(centre, 0) << "t " << t;
+    EXPECT_LT(column[kLeft] + column[kLeft + 1], 0.1 * centre) << "t " << t;
+    EXPECT_LT(column[kRight - 1] + column[kRight - 2], 0.1 * centre) << "t " << t;
+    EXPECT_LT(top, 0.05 * row[brightest] * 2) << "t " << t;
+  }
 }
 
 // The layer and the store follow the device through a loss, as the render host makes them.
