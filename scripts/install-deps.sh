@@ -17,13 +17,15 @@ packages=(
   # sound
   libsdl2-dev libsdl2-mixer-dev
   # the desktop player
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libx11-dev libxrandr-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libx11-dev libxrandr-dev libxss-dev
   # desktop icons: file-type icons, file types, the desktop folder and the default opener
   adwaita-icon-theme shared-mime-info xdg-user-dirs xdg-utils
   # Windows executables for the PE reader's tests
   mingw-w64 binutils-mingw-w64 icoutils
   # window tests: X server, window manager, tray host, X tools
   xvfb openbox tint2 x11-utils xdotool
+  # a private bus for the stand-in UPower of the battery tests
+  dbus-daemon
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -71,11 +71,13 @@ int RunPlayer(int argc, char** argv, const std::string& program) {
   ControlServer control;
   if (!control.Listen(socketPath))
     std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";
+  control.SetStatusText([&player] { return player.StatusText(); });
   QObject::connect(&control, &ControlServer::Requested, &player, [&player](ControlRequest r) {
     switch (r) {
       case ControlRequest::Quit: player.Quit(); break;
       case ControlRequest::Stop: player.Stop(); break;
       case ControlRequest::Resume: player.Resume(); break;
+      case ControlRequest::Status: break;  // answered by the channel itself
     }
   });
   QObject::connect(&player, &Player::Finished, &app, [&control](int code) {
@@ -91,8 +93,11 @@ int RunControl(const std::string& request, int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::optional<ControlRequest> r = ParseControlRequest(QByteArray::fromStdString(request + "\n"));
   if (!r) return 2;
-  switch (SendControlRequest(ControlSocketPath(), *r)) {
-    case SendResult::Delivered: return 0;
+  QByteArray reply;
+  switch (SendControlRequest(ControlSocketPath(), *r, 2000, &reply)) {
+    case SendResult::Delivered:
+      std::cout << reply.toStdString() << std::flush;
+      return 0;
     case SendResult::Refused:
       std::cerr << "mirevale: the control socket belongs to another user; nothing sent\n";
       return 1;

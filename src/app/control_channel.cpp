@@ -1,6 +1,7 @@
 #include "app/control_channel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -24,14 +25,19 @@ constexpr char kAnswer[] = "ok\n";
 // connection calls exit() when the server goes away, and a signal ends the
 // process without unwinding. Fixed storage, read by a signal handler.
 char gSocketPath[4096];
+char gSocketDir[4096];  // set only for the folder ControlSocketPath made
 ino_t gSocketInode = 0;
+QString* gRunFolder = nullptr;
 
 // Removes the socket only while it is still ours: a newer player may have
 // taken the path over meanwhile. Async-signal-safe.
 void RemoveOwnSocket() {
   struct stat st {};
-  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode)
+  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode) {
     ::unlink(gSocketPath);
+    // The folder too, when nothing else is in it: nothing of the run is left.
+    if (gSocketDir[0]) ::rmdir(gSocketDir);
+  }
   gSocketPath[0] = '\0';
 }
 
@@ -46,6 +52,11 @@ void RemoveSocketOnExit(const QString& path) {
   struct stat st {};
   if (size_t(name.size()) >= sizeof gSocketPath || ::lstat(name.constData(), &st) != 0) return;
   std::memcpy(gSocketPath, name.constData(), size_t(name.size()) + 1);
+  const QString folder = QFileInfo(path).absolutePath();
+  QByteArray dir = QFile::encodeName(folder);
+  gSocketDir[0] = '\0';
+  if (gRunFolder && *gRunFolder == folder && size_t(dir.size()) < sizeof gSocketDir)
+    std::memcpy(gSocketDir, dir.constData(), size_t(dir.size()) + 1);
   gSocketInode = st.st_ino;
   static bool installed = false;
   if (installed) return;
@@ -61,6 +72,7 @@ std::optional<ControlRequest> ParseControlRequest(QByteArrayView line) {
   if (line == "quit\n") return ControlRequest::Quit;
   if (line == "stop\n") return ControlRequest::Stop;
   if (line == "resume\n") return ControlRequest::Resume;
+  if (line == "status\n") return ControlRequest::Status;
   return std::nullopt;
 }
 
@@ -69,6 +81,7 @@ QByteArray ControlRequestLine(ControlRequest r) {
     case ControlRequest::Quit: return "quit\n";
     case ControlRequest::Stop: return "stop\n";
     case ControlRequest::Resume: return "resume\n";
+    case ControlRequest::Status: return "status\n";
   }
   return {};
 }
@@ -91,7 +104,10 @@ QString ControlSocketPath() {
   } else {
     dir = QDir::tempPath() + "/mirevale-" + QString::number(::getuid());
   }
-  return EnsurePrivateDirectory(dir) ? dir + "/control" : QString();
+  if (!EnsurePrivateDirectory(dir)) return QString();
+  if (!gRunFolder) gRunFolder = new QString;
+  *gRunFolder = dir;
+  return dir + "/control";
 }
 
 long PeerUid(qintptr socketDescriptor) {
@@ -108,9 +124,11 @@ ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLo
 
 bool ControlServer::Listen(const QString& path) {
   if (path.isEmpty()) return false;
-  if (!server_->listen(path)) {
+  // A player that just closed may have taken the emptied folder with it.
+  const QString dir = QFileInfo(path).absolutePath();
+  if (!EnsurePrivateDirectory(dir) || !server_->listen(path)) {
     QLocalServer::removeServer(path);
-    if (!server_->listen(path)) return false;
+    if (!EnsurePrivateDirectory(dir) || !server_->listen(path)) return false;
   }
   RemoveSocketOnExit(path);
   return true;
@@ -147,13 +165,15 @@ void ControlServer::Read(QLocalSocket* socket) {
     socket->disconnectFromServer();
     return;
   }
+  // The status lines come before the "ok" that ends every answer.
+  if (*request == ControlRequest::Status && statusText_) socket->write(statusText_().left(kMaxStatusBytes));
   socket->write(kAnswer);
   socket->flush();
   socket->disconnectFromServer();
   emit Requested(*request);
 }
 
-SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs) {
+SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs, QByteArray* reply) {
   if (path.isEmpty()) return SendResult::NoPlayer;
   QLocalSocket socket;
   socket.connectToServer(path);
@@ -164,10 +184,18 @@ SendResult SendControlRequest(const QString& path, ControlRequest request, int t
   }
   socket.write(ControlRequestLine(request));
   if (!socket.waitForBytesWritten(timeoutMs)) return SendResult::NoPlayer;
-  while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(timeoutMs)) return SendResult::NoPlayer;
+  QByteArray said;
+  for (;;) {
+    while (!socket.canReadLine()) {
+      if (socket.bytesAvailable() > kMaxStatusBytes || !socket.waitForReadyRead(timeoutMs)) return SendResult::NoPlayer;
+    }
+    QByteArray line = socket.readLine(kMaxStatusBytes + 1);
+    if (line == kAnswer) break;
+    said += line;
+    if (said.size() > kMaxStatusBytes) return SendResult::NoPlayer;
   }
-  return socket.readLine(8) == kAnswer ? SendResult::Delivered : SendResult::NoPlayer;
+  if (reply) *reply = said;
+  return SendResult::Delivered;
 }
 
 }  // namespace mirevale::app

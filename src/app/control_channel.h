@@ -1,10 +1,12 @@
 // Single instance and control: a per-user local socket through which a newly
-// started player, `mirevale quit`, `stop` and `resume` reach the running one.
+// started player, `mirevale quit`, `stop`, `resume` and `status` reach the
+// running one.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QLocalServer;
@@ -12,9 +14,10 @@ class QLocalSocket;
 
 namespace mirevale::app {
 
-enum class ControlRequest { Quit, Stop, Resume };
+enum class ControlRequest { Quit, Stop, Resume, Status };
 
-// "quit", "stop" or "resume" followed by a newline; anything else: nothing.
+// "quit", "stop", "resume" or "status" followed by a newline; anything else:
+// nothing.
 std::optional<ControlRequest> ParseControlRequest(QByteArrayView line);
 QByteArray ControlRequestLine(ControlRequest r);
 
@@ -38,6 +41,8 @@ class ControlServer : public QObject {
   // Takes over `path` (a stale socket of an exited player is removed).
   bool Listen(const QString& path);
   void Close();
+  // The text sent back for "status" (lines ending in newlines).
+  void SetStatusText(std::function<QByteArray()> text) { statusText_ = std::move(text); }
 
  signals:
   void Requested(mirevale::app::ControlRequest request);
@@ -47,12 +52,18 @@ class ControlServer : public QObject {
   void Read(QLocalSocket* socket);
 
   QLocalServer* server_;
+  std::function<QByteArray()> statusText_;
 };
 
 enum class SendResult { Delivered, NoPlayer, Refused };
 
+// Longest status text a client takes.
+inline constexpr qint64 kMaxStatusBytes = 16 * 1024;
+
 // Sends one request to the player listening at `path` and waits for its
-// answer. A listener run by another user is refused.
-SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs = 2000);
+// answer; what the player said before its "ok" goes to `reply`. A listener run
+// by another user is refused.
+SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs = 2000,
+                              QByteArray* reply = nullptr);
 
 }  // namespace mirevale::app

@@ -30,29 +30,41 @@ void SetAtoms(Display* d, Window w, const char* property, std::initializer_list<
 
 bool OnX11() { return XDisplay() != nullptr; }
 
+std::vector<MonitorInfo> Monitors() {
+  std::vector<MonitorInfo> list;
+  Display* d = XDisplay();
+  if (!d) return list;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
+  if (!monitors) return list;
+  for (int i = 0; i < count; ++i) {
+    char* name = monitors[i].name ? XGetAtomName(d, monitors[i].name) : nullptr;
+    list.push_back({QString::fromUtf8(name ? name : ""),
+                    QRect(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height),
+                    monitors[i].primary != 0});
+    if (name) XFree(name);
+  }
+  XRRFreeMonitors(monitors);
+  return list;
+}
+
 QRect PrimaryMonitorRect() {
   Display* d = XDisplay();
   if (!d) return {};
-  Window root = DefaultRootWindow(d);
   QRect whole(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
-  int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(d, root, True, &count);
-  if (!monitors) return whole;
   QRect primary, atOrigin;
-  for (int i = 0; i < count; ++i) {
-    QRect r(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height);
-    if (monitors[i].primary && primary.isNull()) primary = r;
-    if (r.topLeft() == QPoint(0, 0) && atOrigin.isNull()) atOrigin = r;
+  for (const MonitorInfo& m : Monitors()) {
+    if (m.primary && primary.isNull()) primary = m.rect;
+    if (m.rect.topLeft() == QPoint(0, 0) && atOrigin.isNull()) atOrigin = m.rect;
   }
-  XRRFreeMonitors(monitors);
   if (!primary.isNull()) return primary;
   return atOrigin.isNull() ? whole : atOrigin;
 }
 
-void MakeDesktopWindow(QWindow& window) {
+void MakeDesktopWindow(QWindow& window, const QRect& monitor) {
   Display* d = XDisplay();
   if (!d) return;
-  QRect rect = PrimaryMonitorRect();
+  QRect rect = monitor.isNull() ? PrimaryMonitorRect() : monitor;
   window.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
   window.setGeometry(rect);
   Window w = Window(window.winId());  // creates the native window if needed

@@ -10,6 +10,11 @@ int FrameIntervalMs(int sleepTime) {
   return 5 * (c * (c + 3) + 2);
 }
 
+int CappedIntervalMs(int intervalMs, int fps) {
+  if (fps <= 0) return intervalMs;
+  return std::max(intervalMs, (1000 + fps - 1) / fps);
+}
+
 FrameClock::FrameClock() { timer_.start(); }
 
 double FrameClock::Raw() const { return double(timer_.nsecsElapsed()) * 1e-9; }

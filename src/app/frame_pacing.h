@@ -9,6 +9,9 @@ namespace mirevale::app {
 // 5c² + 15c + 10, that is 10, 30 or 60. Values outside 0..2 (a hand-edited
 // file) are clamped, so a bad value can neither spin nor stall the player.
 int FrameIntervalMs(int sleepTime);
+// The interval on battery with "Frame rate on battery" = `fps`: never shorter
+// than `intervalMs`, never more than `fps` frames a second (0: no cap).
+int CappedIntervalMs(int intervalMs, int fps);
 
 // Seconds since start on a monotonic clock, standing still while time is
 // paused. Time and rendering each have a pause counter: stop moves both up by

@@ -2,6 +2,7 @@
 
 #include <QOpenGLContext>
 #include <QSurface>
+#include <cstdlib>
 #include <iostream>
 
 #include "demo/demo_document.h"
@@ -16,21 +17,38 @@ namespace mirevale::app {
 namespace {
 
 // The player window's context as the device's GL context. The device draws
-// into its own back buffer and copies it into the window's framebuffer; the
-// player swaps.
+// into its own back buffer and copies it into the framebuffer of the window
+// the context is current on (the player's, or another monitor's); the player
+// swaps.
 class QtGlContext : public gfx::GlContext {
  public:
   QtGlContext(QOpenGLContext* context, QSurface* surface) : context_(context), surface_(surface) {}
   bool MakeCurrent() override { return context_->makeCurrent(surface_); }
   int PresentFramebuffer() const override { return int(context_->defaultFramebufferObject()); }
-  int SurfaceWidth() const override { return surface_->size().width(); }
-  int SurfaceHeight() const override { return surface_->size().height(); }
+  int SurfaceWidth() const override { return Target()->size().width(); }
+  int SurfaceHeight() const override { return Target()->size().height(); }
   void SwapBuffers() override {}
 
  private:
+  QSurface* Target() const { return context_->surface() ? context_->surface() : surface_; }
+
   QOpenGLContext* context_;
   QSurface* surface_;
 };
+
+// Qt ends the process with exit() when the X server goes away, past every
+// destructor on the stack: the music folder is removed at exit as well.
+void RemoveAtExit(const std::filesystem::path& dir) {
+  static std::filesystem::path folder;
+  static bool registered = false;
+  folder = dir;
+  if (registered) return;
+  registered = true;
+  std::atexit([] {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  });
+}
 
 }  // namespace
 
@@ -41,7 +59,6 @@ GlSceneHost::~GlSceneHost() {
   host_.reset();  // scene objects first, then the device they live on
   device_.reset();
   music_.reset();  // the scene's sounds went with it; the device goes last
-  if (SceneSound() == sound_.get()) SetSceneSound(nullptr);
   sound_.reset();
 }
 
@@ -57,6 +74,7 @@ bool GlSceneHost::CreateDevice(int width, int height) {
   }
   StartSound();
   host_ = std::make_unique<RenderHost>(*device_);
+  host_->context().sound = sound_.get();  // the scene's sound objects play on it
   host_->SetPicturePosition(picturePosition_);
   icons_ = std::make_unique<IconOverlay>(*device_);
   return true;
@@ -102,6 +120,10 @@ void GlSceneHost::Render() {
   device_->Present();
 }
 
+void GlSceneHost::PresentAgain() {
+  if (device_) device_->Present();
+}
+
 void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {
   if (icons_) icons_->Upload(argb, width, height, pitch);
 }
@@ -123,11 +145,10 @@ void GlSceneHost::StartSound() {
   std::string error;
   sound_ = SdlSoundDevice::Open(&error);
   if (!sound_) {
-    std::cerr << "mirevale: " << error << " (the scene plays silently)\n";
+    device_->GetLog().Problem(error + " (the scene plays silently)");
     return;
   }
   music_ = std::make_unique<MusicPlayer>(*sound_);
-  SetSceneSound(sound_.get());
 }
 
 void GlSceneHost::StartMusic() {
@@ -138,6 +159,7 @@ void GlSceneHost::StartMusic() {
     std::cerr << "mirevale: no private folder for the music files (the music stays silent)\n";
     return;
   }
+  RemoveAtExit(dir);
   music_->Start(show->musicFiles, dir);
 }
 
@@ -145,6 +167,21 @@ void GlSceneHost::ApplySound(int volume, bool mute) {
   if (!sound_) return;
   sound_->SetMasterVolume(MasterVolumeLevel(volume, mute));
   sound_->SetMusicVolume(MusicVolumeLevel(volume, mute));
+}
+
+void GlSceneHost::SetSoundPaused(bool paused) {
+  if (!sound_) return;
+  if (paused) sound_->Pause();
+  else sound_->Resume();
+}
+
+SlidePosition GlSceneHost::CurrentSlide() const {
+  DS_SlideShow_Light* show = host_ ? host_->slideShow() : nullptr;
+  if (!show) return {};
+  SlidePosition p{0, int(show->slides.size())};
+  for (size_t i = 0; i < show->slides.size(); ++i)
+    if (show->slides[i].get() == show->CurrentSlide()) p.index = int(i);
+  return p;
 }
 
 }  // namespace mirevale::app

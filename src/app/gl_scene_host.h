@@ -35,6 +35,7 @@ class GlSceneHost : public SceneHost {
   void Destroy() override;
   void FrameMove(double time, double elapsed) override;
   void Render() override;
+  void PresentAgain() override;
   bool DeviceLost() override;
   bool ResetDevice() override;
   void SetPicturePosition(int mode) override;
@@ -44,6 +45,8 @@ class GlSceneHost : public SceneHost {
   bool IconPictureNeeded() const override;
   // The user's volume and mute, for the wave sounds and the music at once.
   void ApplySound(int volume, bool mute) override;
+  void SetSoundPaused(bool paused) override;
+  SlidePosition CurrentSlide() const override;
 
   int picturePosition() const { return picturePosition_; }
   int iconFilter() const { return iconFilter_; }

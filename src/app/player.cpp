@@ -1,5 +1,7 @@
 #include "app/player.h"
 
+#include <QByteArrayList>
+#include <algorithm>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <iostream>
@@ -14,16 +16,21 @@
 #include "app/settings_window.h"
 #include "app/strings.h"
 #include "app/tray.h"
+#include "app/desktop_watch.h"
+#include "app/session_watch.h"
 #include "app/desktop_window.h"
 
 namespace mirevale::app {
 
-namespace {
-
-// While rendering is paused (stopped) the tick only checks back now and then.
-constexpr int kPausedTickMs = 100;
-
-}  // namespace
+QByteArray PauseReasonNames(unsigned reasons) {
+  static const std::pair<unsigned, const char*> kNames[] = {
+      {kPausedStopped, "stopped"}, {kPausedCovered, "covered"}, {kPausedScreenSaver, "screen saver"},
+      {kPausedLocked, "locked"},   {kPausedOnBattery, "on battery"}};
+  QByteArrayList names;
+  for (auto [bit, name] : kNames)
+    if (reasons & bit) names << name;
+  return names.join(", ");
+}
 
 Player::Player(PlayerOptions options, std::unique_ptr<SceneHost> scene)
     : options_(std::move(options)),
@@ -49,6 +56,9 @@ int Player::Start() {
   // Settings and language.
   showDialog_ = settings_.ShowDialog();
   ownIcons_ = settings_.ShowIcons();
+  allMonitors_ = settings_.AllMonitors();
+  pauseOnBattery_ = settings_.PauseOnBattery();
+  batteryFps_ = settings_.BatteryFrameRate();
   // The wallpaper is what the user came for: show it, unless this is a log-in
   // start, where the desktop is already bare.
   if (options_.desktop && !autorun_.IsOn()) render::RequestShowDesktop();
@@ -76,7 +86,11 @@ int Player::Start() {
     for (const QString& other : OtherDesktopWindows(window_->winId()))
       std::cerr << "mirevale: another program draws desktop icons in a desktop window of its own: "
                 << other.toStdString() << "; Mirevale draws its own over the scene as well (\"Show desktop icons\")\n";
-  connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, &Player::RenderOnly);
+  connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, [this] {
+    // Shown again, perhaps uncovered: known at once, without waiting for the watch.
+    CheckVisibility();
+    RenderOnly();
+  });
   connect(window_.get(), &PlayerWindow::Resized, this, [this](int w, int h) { scene_->Resize(w, h); });
   connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
 
@@ -102,6 +116,7 @@ int Player::Start() {
   scene_->SetOwnIcons(ownIcons_);
   ApplySound();
   window_->show();
+  PlaceWindows();
 
   // Settings window, then the tray icon.
   settingsWindow_ = new SettingsWindow(*this);
@@ -115,21 +130,26 @@ int Player::Start() {
   connect(tray_, &TrayIcon::Command, this, &Player::RunCommand);
   tray_->Add(Language());
 
+  watch_ = new DesktopWatch(this);
+  if (watch_->Open()) connect(watch_, &DesktopWatch::Changed, this, &Player::CheckVisibility);
+  session_ = new SessionWatch(this);
+  connect(session_, &SessionWatch::Changed, this, &Player::CheckSession);
+  session_->Open();
+
   pacer_.DueIn(clock_.Now(), 0);
   tickTimer_.start(0);
+  CheckVisibility();
   return 0;
 }
 
-// The event loop sleeps in its wait until the timer is due: no polling.
+// The event loop sleeps in its wait until the timer is due: no polling. While
+// paused the timer is not armed at all; SetPaused arms it again.
 void Player::Tick() {
-  if (finished_) return;
-  if (clock_.RenderingPaused()) {
-    scene_->FrameMove(clock_.Now(), clock_.Elapsed());
-    tickTimer_.start(kPausedTickMs);
-    return;
-  }
+  if (finished_ || paused_) return;
   // "Sleep time" is read at every tick: a change applies at the next frame.
-  if (pacer_.Tick(clock_.Now(), FrameIntervalMs(settings_.Get(Setting::SleepTime)))) FrameStep();
+  int interval = FrameIntervalMs(settings_.Get(Setting::SleepTime));
+  if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
+  if (pacer_.Tick(clock_.Now(), interval)) FrameStep();
   tickTimer_.start(pacer_.WaitMs(clock_.Now()));
 }
 
@@ -145,12 +165,65 @@ void Player::FrameStep() {
   }
   if (!current) return;
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
-  if (window_->isExposed()) {
+  if (AnyWindowExposed()) {
     RefreshIcons();
     scene_->Render();
     window_->Present();
+    PresentOthers();
     ++frames_;
   }
+}
+
+bool Player::AnyWindowExposed() const {
+  if (window_->isExposed()) return true;
+  for (const auto& w : others_)
+    if (w->isExposed()) return true;
+  return false;
+}
+
+void Player::PresentOthers() {
+  if (others_.empty()) return;
+  for (const auto& w : others_)
+    if (w->isExposed() && w->MakeCurrent()) {
+      scene_->PresentAgain();
+      w->Present();
+    }
+  window_->MakeCurrent();
+}
+
+void Player::PlaceWindows() {
+  if (finished_ || !options_.desktop || !render::OnX11()) return;
+  const QRect primary = render::PrimaryMonitorRect();
+  std::vector<QRect> rest;
+  if (allMonitors_)
+    for (const render::MonitorInfo& m : render::Monitors())
+      if (m.rect != primary && !m.rect.isEmpty()) rest.push_back(m.rect);
+  const bool shown = !(paused_ & kPausedStopped);
+  // The first window follows the primary monitor, wherever it now is.
+  if (window_->geometry() != primary && !primary.isEmpty()) window_->setGeometry(primary);
+  while (others_.size() > rest.size()) others_.pop_back();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (i < others_.size()) {
+      if (others_[i]->monitor() == rest[i]) continue;
+      others_[i]->SetMonitor(rest[i]);
+      others_[i]->setGeometry(rest[i]);
+      continue;
+    }
+    auto w = std::make_unique<PlayerWindow>(true);
+    w->SetMonitor(rest[i]);
+    w->Prepare({});
+    w->ShareContext(*window_);
+    connect(w.get(), &PlayerWindow::ExposedNeedsFrame, this, &Player::RenderOnly);
+    if (shown) w->show();
+    others_.push_back(std::move(w));
+  }
+}
+
+void Player::SetAllMonitors(bool all) {
+  allMonitors_ = all;
+  settings_.SetAllMonitors(all);
+  PlaceWindows();
+  CheckVisibility();
 }
 
 bool Player::RecoverDevice() {
@@ -163,11 +236,75 @@ void Player::DeviceError(const char* text) {
   box.exec();
 }
 
+void Player::SetPaused(PauseReason reason, bool on) {
+  const unsigned before = paused_;
+  paused_ = on ? paused_ | reason : paused_ & ~unsigned(reason);
+  if (finished_ || bool(before) == bool(paused_)) return;
+  if (paused_) {
+    tickTimer_.stop();
+    clock_.Pause();
+    scene_->SetSoundPaused(true);
+  } else {
+    clock_.Resume();
+    scene_->SetSoundPaused(false);
+    pacer_.DueIn(clock_.Now(), 0);
+    tickTimer_.start(0);
+  }
+}
+
+void Player::CheckVisibility() {
+  if (finished_ || !watch_ || !window_) return;
+  PlaceWindows();
+  std::vector<unsigned long> shown;
+  if (window_->isVisible()) shown.push_back(window_->winId());
+  for (const auto& w : others_)
+    if (w->isVisible()) shown.push_back(w->winId());
+  SetPaused(kPausedCovered, watch_->Covered(shown));
+  SetPaused(kPausedScreenSaver, watch_->SaverRunning());
+}
+
+void Player::CheckSession() {
+  if (!session_) return;
+  SetPaused(kPausedLocked, session_->Locked());
+  SetPaused(kPausedOnBattery, pauseOnBattery_ && session_->OnBattery());
+}
+
+void Player::SetPauseOnBattery(bool on) {
+  pauseOnBattery_ = on;
+  settings_.SetPauseOnBattery(on);
+  CheckSession();
+}
+
+void Player::SetBatteryFrameRate(int fps) {
+  batteryFps_ = std::max(fps, 0);
+  settings_.SetBatteryFrameRate(batteryFps_);
+}
+
+QByteArray Player::StatusText() {
+  QByteArray text = "state: ";
+  text += paused_ ? "paused (" + PauseReasonNames(paused_) + ")\n" : QByteArray("playing\n");
+  text += "frames: " + QByteArray::number(qlonglong(frames_)) + "\n";
+  SlidePosition slide = scene_->CurrentSlide();
+  text += slide.count ? "slide: " + QByteArray::number(slide.index + 1) + " of " + QByteArray::number(slide.count) + "\n"
+                      : QByteArray("slide: none\n");
+  text += "time: " + QByteArray::number(clock_.Now(), 'f', 2) + " s\n";
+  for (const render::MonitorInfo& m : render::Monitors()) {
+    text += "monitor: " + m.name.toUtf8() + " " + QByteArray::number(m.rect.width()) + "x" +
+            QByteArray::number(m.rect.height()) + "+" + QByteArray::number(m.rect.x()) + "+" +
+            QByteArray::number(m.rect.y()) + (m.primary ? " primary" : "");
+    bool here = window_ && window_->isVisible() && window_->geometry() == m.rect;
+    for (const auto& w : others_) here = here || (w->isVisible() && w->geometry() == m.rect);
+    text += here ? " (playing here)\n" : "\n";
+  }
+  return text;
+}
+
 void Player::RenderOnly() {
-  if (finished_ || clock_.RenderingPaused() || !window_->MakeCurrent()) return;
+  if (finished_ || paused_ || !window_->MakeCurrent()) return;
   RefreshIcons();
   scene_->Render();
   window_->Present();
+  PresentOthers();
 }
 
 // Hands the icon picture to the overlay when it was painted again; the
@@ -205,20 +342,24 @@ void Player::RunCommand(int id) {
 }
 
 void Player::Stop() {
-  if (finished_) return;
-  if (window_->MakeCurrent()) scene_->Destroy();
-  clock_.Pause();
+  if (finished_ || (paused_ & kPausedStopped)) return;
+  SetPaused(kPausedStopped, true);
   if (tray_) tray_->Remove();
   window_->hide();
+  for (const auto& w : others_) w->hide();
 }
 
 void Player::Resume() {
-  if (finished_) return;
-  clock_.Resume();
+  if (finished_ || !(paused_ & kPausedStopped)) return;
   window_->Prepare(options_.windowSize);
   window_->show();
+  for (const auto& w : others_) {
+    w->Prepare({});
+    w->show();
+  }
   if (tray_) tray_->Add(Language());
-  if (!clock_.RenderingPaused()) tickTimer_.start(0);
+  SetPaused(kPausedStopped, false);
+  CheckVisibility();
 }
 
 void Player::Quit() { Finish(0); }
@@ -231,6 +372,7 @@ void Player::Finish(int exitCode) {
   if (tray_) tray_->Remove();
   if (settingsWindow_) settingsWindow_->hide();
   window_->hide();
+  others_.clear();
   emit Finished(exitCode);
 }
 

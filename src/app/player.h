@@ -17,6 +17,8 @@
 namespace mirevale::app {
 
 class DesktopIcons;
+class DesktopWatch;
+class SessionWatch;
 class PlayerWindow;
 class SettingsWindow;
 class TrayIcon;
@@ -41,6 +43,19 @@ inline constexpr char kDeviceCaption[] = "Mirevale";
 inline constexpr char kDeviceCreateFailed[] = "Failed creating the Direct3D device.";
 inline constexpr char kDeviceResetFailed[] = "Failed resetting the Direct3D device.";
 
+// Why the player is paused; any one of them stops every frame and the scene
+// clock, and pauses the sounds.
+enum PauseReason : unsigned {
+  kPausedStopped = 1,      // `mirevale stop`
+  kPausedCovered = 2,      // other windows hide every player window
+  kPausedScreenSaver = 4,  // the X screen saver runs
+  kPausedLocked = 8,       // logind says the session is locked
+  kPausedOnBattery = 16,   // on battery, with "Pause on battery" set
+};
+// "stopped", "covered", "screen saver", "locked", "on battery": the reasons as
+// `status` names them.
+QByteArray PauseReasonNames(unsigned reasons);
+
 class Player : public QObject {
   Q_OBJECT
  public:
@@ -52,6 +67,8 @@ class Player : public QObject {
   int Start();
 
   void RunCommand(int id);
+  // Stop keeps the scene where it is (clock, sounds and all) and hides the
+  // window and the tray icon; resume goes on from there.
   void Stop();
   void Resume();
   // Exit: the scene goes, the tray icon goes, Finished(0) is emitted.
@@ -65,17 +82,28 @@ class Player : public QObject {
   void SetPicturePosition(int mode);
   void SetLanguage(int language);
   void SetVolume(int volume);
+  // "Monitors": the scene on every monitor, or on the primary one only.
+  void SetAllMonitors(bool all);
+  // "Pause on battery" and "Frame rate on battery" (0: no cap).
+  void SetPauseOnBattery(bool on);
+  void SetBatteryFrameRate(int fps);
 
   SettingsStore& settings() { return settings_; }
   const Autorun& autorun() const { return autorun_; }
   bool showDialogAtStart() const { return showDialog_; }
   SceneHost& scene() { return *scene_; }
   PlayerWindow* window() const { return window_.get(); }
+  // The windows on the monitors beside the primary one ("Monitors" = "all").
+  const std::vector<std::unique_ptr<PlayerWindow>>& otherWindows() const { return others_; }
   SettingsWindow* settingsWindow() const { return settingsWindow_; }
   TrayIcon* tray() const { return tray_; }
   const FrameClock& clock() const { return clock_; }
   // Frames drawn so far (for diagnostics and tests).
   long framesRendered() const { return frames_; }
+  // The PauseReason bits in force; 0 while playing.
+  unsigned pauseReasons() const { return paused_; }
+  // What `mirevale status` prints: state, frames, slide, scene time, monitors.
+  QByteArray StatusText();
 
   // The desktop icons drawn over the scene (after Start).
   DesktopIcons* icons() const { return icons_.get(); }
@@ -86,6 +114,17 @@ class Player : public QObject {
  private:
   void Tick();
   void FrameStep();
+  void SetPaused(PauseReason reason, bool on);
+  // Coverage and screen saver, read again from the X server.
+  void CheckVisibility();
+  // Lock and battery, as the system bus last said.
+  void CheckSession();
+  // One desktop window per monitor shown (the first on the primary), each
+  // placed on its monitor; called again whenever the monitors may have changed.
+  void PlaceWindows();
+  bool AnyWindowExposed() const;
+  // The frame just drawn, shown in the windows on the other monitors.
+  void PresentOthers();
   // After a lost device: the context made again if it was reset, then the
   // render host's lost and reset path. False when the device cannot come back.
   bool RecoverDevice();
@@ -109,6 +148,9 @@ class Player : public QObject {
   std::vector<uint8_t> documentStorage_;
 
   std::unique_ptr<PlayerWindow> window_;
+  // After window_: they draw with its context and go before it.
+  std::vector<std::unique_ptr<PlayerWindow>> others_;
+  bool allMonitors_ = false;
   SettingsWindow* settingsWindow_ = nullptr;
   TrayIcon* tray_ = nullptr;
   std::unique_ptr<DesktopIcons> icons_;
@@ -117,6 +159,11 @@ class Player : public QObject {
   FramePacer pacer_;
   QTimer tickTimer_;
   long frames_ = 0;
+  unsigned paused_ = 0;
+  DesktopWatch* watch_ = nullptr;
+  SessionWatch* session_ = nullptr;
+  bool pauseOnBattery_ = false;
+  int batteryFps_ = 0;
 };
 
 }  // namespace mirevale::app

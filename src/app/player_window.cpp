@@ -26,7 +26,7 @@ PlayerWindow::~PlayerWindow() = default;
 
 void PlayerWindow::Prepare(QSize size) {
   if (desktop_ && render::OnX11()) {
-    render::MakeDesktopWindow(*this);
+    render::MakeDesktopWindow(*this, monitor_);
     return;
   }
   if (handle()) return;
@@ -51,7 +51,9 @@ bool PlayerWindow::MakeCurrent() { return context_ && context_->makeCurrent(this
 
 bool PlayerWindow::ContextLost() const { return context_ && !context_->isValid(); }
 
-bool PlayerWindow::RecreateContext() { return context_ && context_->create() && MakeCurrent(); }
+bool PlayerWindow::RecreateContext() {
+  return context_ && context_->parent() == this && context_->create() && MakeCurrent();
+}
 
 void PlayerWindow::Present() {
   if (context_ && isExposed()) context_->swapBuffers(this);

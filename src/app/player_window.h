@@ -18,9 +18,15 @@ class PlayerWindow : public QWindow {
   // Places (desktop) or sizes (ordinary window, `size` or two thirds of the
   // screen) and creates the native window; called before every show.
   void Prepare(QSize size);
+  // The monitor a desktop window covers; null: the primary one.
+  void SetMonitor(const QRect& rect) { monitor_ = rect; }
+  const QRect& monitor() const { return monitor_; }
 
   // Creates the GL context; false when OpenGL is not available.
   bool CreateContext();
+  // Draws with the context of `owner` (a window of the same format) instead
+  // of one of its own: one scene, shown in several windows.
+  void ShareContext(PlayerWindow& owner) { context_ = owner.context_; }
   bool MakeCurrent();
   void Present();
   // The context was reset and must be created again (RecreateContext), with
@@ -42,6 +48,7 @@ class PlayerWindow : public QWindow {
 
  private:
   bool desktop_;
+  QRect monitor_;
   QOpenGLContext* context_ = nullptr;
 };
 

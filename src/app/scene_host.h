@@ -9,6 +9,12 @@
 
 namespace mirevale::app {
 
+// The slide on screen (from 0) and how many the scene has; count 0: no scene.
+struct SlidePosition {
+  int index = 0;
+  int count = 0;
+};
+
 class SceneHost {
  public:
   virtual ~SceneHost() = default;
@@ -34,6 +40,9 @@ class SceneHost {
   // the current context. The caller presents.
   virtual void FrameMove(double time, double elapsed) = 0;
   virtual void Render() = 0;
+  // Shows the frame just rendered once more, in the window whose surface is
+  // current now (the scene on a further monitor).
+  virtual void PresentAgain() {}
 
   // Checked every frame: the device was lost (its GL context was reset).
   virtual bool DeviceLost() { return false; }
@@ -56,6 +65,9 @@ class SceneHost {
   virtual bool IconPictureNeeded() const { return false; }
   // Volume 0..100 and mute, for every sound of the scene.
   virtual void ApplySound(int volume, bool mute) = 0;
+  // Holds every playing sound and the music where they are, or lets them go on.
+  virtual void SetSoundPaused(bool paused) {}
+  virtual SlidePosition CurrentSlide() const { return {}; }
 };
 
 }  // namespace mirevale::app

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <iostream>
 
 namespace mirevale::app {
 
@@ -23,6 +24,9 @@ constexpr char kSection[] = "[Mirevale]";
 constexpr char kShowDialog[] = "Show dialog";
 constexpr char kScene[] = "Scene";
 constexpr char kShowIcons[] = "Show desktop icons";
+constexpr char kMonitors[] = "Monitors";
+constexpr char kPauseOnBattery[] = "Pause on battery";
+constexpr char kBatteryFrameRate[] = "Frame rate on battery";
 
 // The file's bytes, or nothing when it is missing, unreadable or too large to
 // be ours. A file with NUL bytes is not text: treated the same way.
@@ -120,6 +124,21 @@ bool SettingsStore::ShowIcons() const {
 
 void SettingsStore::SetShowIcons(bool show) { WriteValue(kShowIcons, show ? 1 : 0); }
 
+bool SettingsStore::AllMonitors() const { return ReadText(kMonitors) == QByteArray("all"); }
+
+void SettingsStore::SetAllMonitors(bool all) { WriteText(kMonitors, all ? "all" : "primary"); }
+
+bool SettingsStore::PauseOnBattery() const { return ReadValue(kPauseOnBattery).value_or(0) != 0; }
+
+void SettingsStore::SetPauseOnBattery(bool on) { WriteValue(kPauseOnBattery, on ? 1 : 0); }
+
+int SettingsStore::BatteryFrameRate() const {
+  int fps = ReadValue(kBatteryFrameRate).value_or(0);
+  return fps > 0 ? fps : 0;
+}
+
+void SettingsStore::SetBatteryFrameRate(int fps) { WriteValue(kBatteryFrameRate, fps > 0 ? fps : 0); }
+
 QString SettingsStore::Scene() const {
   std::optional<QByteArray> text = ReadText(kScene);
   return text ? QString::fromUtf8(QByteArray::fromPercentEncoding(*text)) : QString();
@@ -134,8 +153,16 @@ std::optional<int> SettingsStore::ReadValue(const char* name) const {
 
 bool SettingsStore::WriteValue(const char* name, int value) { return WriteText(name, QByteArray::number(value)); }
 
+void SettingsStore::Complain(const char* what) const {
+  if (complained_) return;
+  complained_ = true;
+  std::cerr << "mirevale: the settings file " << path_.toStdString() << " " << what << "\n";
+}
+
 std::optional<QByteArray> SettingsStore::ReadText(const char* name) const {
-  std::optional<QByteArray> bytes = ReadBounded(path_);
+  bool corrupt = false;
+  std::optional<QByteArray> bytes = ReadBounded(path_, &corrupt);
+  if (corrupt) Complain("is not a settings file (too large or binary); the defaults apply");
   if (!bytes) return std::nullopt;
   QList<QByteArray> lines = SplitLines(*bytes);
   QList<Line> kinds = Classify(lines);
@@ -150,7 +177,10 @@ std::optional<QByteArray> SettingsStore::ReadText(const char* name) const {
 bool SettingsStore::WriteText(const char* name, const QByteArray& text) {
   bool corrupt = false;
   std::optional<QByteArray> bytes = ReadBounded(path_, &corrupt);
-  if (!bytes && !corrupt && QFile::exists(path_)) return false;  // unreadable: leave it alone
+  if (!bytes && !corrupt && QFile::exists(path_)) {
+    Complain("cannot be read; changes last until the player ends");
+    return false;  // leave it alone
+  }
   if (corrupt) {
     // Keep what the user had beside the new file instead of losing it.
     QFile::remove(path_ + ".corrupt");
@@ -182,13 +212,17 @@ bool SettingsStore::WriteText(const char* name, const QByteArray& text) {
   }
 
   QDir().mkpath(QFileInfo(path_).absolutePath());
+  // Written beside and renamed over: a failure leaves the old file whole.
   QSaveFile out(path_);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  bool written = out.open(QIODevice::WriteOnly);
   for (const QByteArray& l : lines) {
-    out.write(l);
-    out.write("\n");
+    if (!written) break;
+    written = out.write(l) == l.size() && out.write("\n") == 1;
   }
-  return out.commit();
+  if (written && out.commit()) return true;
+  out.cancelWriting();
+  Complain("cannot be written; changes last until the player ends");
+  return false;
 }
 
 }  // namespace mirevale::app

@@ -53,6 +53,19 @@ class SettingsStore {
   bool ShowIcons() const;
   void SetShowIcons(bool show);
 
+  // "Monitors": "primary" (missing or anything else) plays on the primary
+  // monitor, "all" on every monitor.
+  bool AllMonitors() const;
+  void SetAllMonitors(bool all);
+  // "Pause on battery": 1 pauses the scene while the machine runs on battery;
+  // missing counts as 0.
+  bool PauseOnBattery() const;
+  void SetPauseOnBattery(bool on);
+  // "Frame rate on battery": at most this many frames a second on battery;
+  // 0, missing or malformed: no limit beyond "Sleep time".
+  int BatteryFrameRate() const;
+  void SetBatteryFrameRate(int fps);
+
   const QString& path() const { return path_; }
 
  private:
@@ -62,8 +75,13 @@ class SettingsStore {
   std::optional<QByteArray> ReadText(const char* name) const;
   bool WriteText(const char* name, const QByteArray& text);
 
+  // One line on stderr for the first thing wrong with the file; the player
+  // goes on with defaults or with what it holds.
+  void Complain(const char* what) const;
+
   QString path_;
   std::array<std::optional<int>, kSettingCount> cache_;
+  mutable bool complained_ = false;
 };
 
 // Parses one stored value: a decimal 32-bit integer (signed, or unsigned up to

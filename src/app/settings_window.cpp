@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +31,8 @@ constexpr struct {
   int control, string;
 } kTexts[] = {
     {1029, 306}, {1009, 308}, {1017, 309}, {1018, 310}, {1007, 311}, {1028, 312}, {1004, 313},
-    {1005, 314}, {2, 315},    {1030, 319}, {1031, 320}, {1023, 325}, {1016, 326},
+    {1005, 314}, {2, 315},    {1030, 319}, {1031, 320}, {1023, 325}, {1016, 326}, {1040, 327},
+    {1042, 330}, {1043, 331},
 };
 
 }  // namespace
@@ -70,7 +72,15 @@ void SettingsWindow::Build() {
   ag->addWidget(Named(new QComboBox, 1022), 0, 1);
   ag->addWidget(Named(new QLabel, 1031), 1, 0);
   ag->addWidget(Named(new QComboBox, 1032), 1, 1);
-  ag->setRowStretch(2, 1);
+  ag->addWidget(Named(new QLabel, 1040), 2, 0);
+  ag->addWidget(Named(new QComboBox, 1041), 2, 1);
+  auto* batteryPause = Named(new QCheckBox, 1042);
+  ag->addWidget(batteryPause, 3, 0, 1, 2);
+  ag->addWidget(Named(new QLabel, 1043), 4, 0);
+  auto* batteryRate = Named(new QSpinBox, 1044);
+  batteryRate->setRange(0, 100);
+  ag->addWidget(batteryRate, 4, 1);
+  ag->setRowStretch(5, 1);
   tabs_->addTab(animation, QString());
 
   auto* icons = Named(new QWidget, 114);
@@ -134,6 +144,8 @@ void SettingsWindow::Build() {
   volume->setValue(s.Get(Setting::SoundVolume));
   show->setChecked(player_.AreIconsShown());
   autorun->setChecked(player_.autorun().IsOn());
+  batteryPause->setChecked(s.PauseOnBattery());
+  batteryRate->setValue(s.BatteryFrameRate());
 
   // Commands. Check boxes act on a user click only, never on a programmatic
   // update from the menu.
@@ -156,14 +168,17 @@ void SettingsWindow::Build() {
           [this](int i) { player_.settings().Set(Setting::SleepTime, i); });
   connect(language, &QComboBox::activated, this, [this](int i) { player_.SetLanguage(i); });
   connect(Control<QComboBox>(1032), &QComboBox::activated, this, [this](int i) { player_.SetPicturePosition(i); });
+  connect(batteryPause, &QCheckBox::clicked, this, [this](bool on) { player_.SetPauseOnBattery(on); });
+  connect(batteryRate, &QSpinBox::valueChanged, this, [this](int fps) { player_.SetBatteryFrameRate(fps); });
+  connect(Control<QComboBox>(1041), &QComboBox::activated, this, [this](int i) { player_.SetAllMonitors(i == 1); });
 }
 
-void SettingsWindow::FillList(int id, int firstString, int selected) {
+void SettingsWindow::FillList(int id, int firstString, int selected, int count) {
   QComboBox* box = Control<QComboBox>(id);
   int lang = player_.settings().Get(Setting::Language);
   box->clear();
-  for (int i = 0; i < 3; ++i) box->addItem(LoadString(lang, firstString + i));
-  box->setCurrentIndex(selected >= 0 && selected < 3 ? selected : -1);
+  for (int i = 0; i < count; ++i) box->addItem(LoadString(lang, firstString + i));
+  box->setCurrentIndex(selected >= 0 && selected < count ? selected : -1);
 }
 
 void SettingsWindow::ApplyTexts() {
@@ -178,6 +193,9 @@ void SettingsWindow::ApplyTexts() {
   }
   FillList(1022, 316, s.Get(Setting::SleepTime));
   FillList(1032, 321, s.Get(Setting::PicPos));
+  FillList(1041, 328, s.AllMonitors() ? 1 : 0, 2);
+  // 0 frames a second: no cap.
+  Control<QSpinBox>(1044)->setSpecialValueText(LoadString(lang, 332));
   tabs_->setTabText(0, LoadString(lang, 304));
   tabs_->setTabText(1, LoadString(lang, 305));
   tabs_->setTabText(2, LoadString(lang, 324));

@@ -32,7 +32,7 @@ class SettingsWindow : public QDialog {
 
  private:
   void Build();
-  void FillList(int id, int firstString, int selected);
+  void FillList(int id, int firstString, int selected, int count = 3);
 
   Player& player_;
   QTabWidget* tabs_ = nullptr;

@@ -23,7 +23,8 @@ const char kHelp[] =
     "  mirevale dump FILE [--with-data]               the document as JSON\n"
     "  mirevale build SCENE.json -o OUT               a document from JSON\n"
     "  mirevale pack FILE -o PROGRAM                  a stand-alone player carrying FILE\n"
-    "  mirevale stop | resume | quit                  control the running player\n";
+    "  mirevale stop | resume | quit                  control the running player\n"
+    "  mirevale status                                what the running player is doing\n";
 
 std::string SelfPath(const char* argv0) {
   std::error_code ec;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 #ifdef MIREVALE_PLAYER
-  if (cmd == "stop" || cmd == "resume" || cmd == "quit") return mirevale::app::RunControl(cmd, argc, argv);
+  if (cmd == "stop" || cmd == "resume" || cmd == "quit" || cmd == "status") return mirevale::app::RunControl(cmd, argc, argv);
   return mirevale::app::RunPlayer(argc, argv, SelfPath(argv[0]));
 #else
   std::cerr << "mirevale: this build has no player (configure with -DMIREVALE_PLAYER=ON)\n" << kHelp;

@@ -27,6 +27,7 @@ const RequestCase kRequests[] = {
     {"Quit", "quit\n", ControlRequest::Quit},
     {"Stop", "stop\n", ControlRequest::Stop},
     {"Resume", "resume\n", ControlRequest::Resume},
+    {"Status", "status\n", ControlRequest::Status},
     {"NoNewline", "quit", std::nullopt},
     {"Upper", "QUIT\n", std::nullopt},
     {"Trailing", "quit now\n", std::nullopt},
@@ -89,6 +90,19 @@ TEST_F(ControlServerTest, EachRequestReachesTheServerAndIsAnswered) {
     EXPECT_EQ(Serve(done), SendResult::Delivered);
   }
   EXPECT_EQ(received, (std::vector{ControlRequest::Stop, ControlRequest::Resume, ControlRequest::Quit}));
+}
+
+TEST_F(ControlServerTest, StatusAnswersWithTheTextBeforeItsOk) {
+  server.SetStatusText([] { return QByteArray("state: playing\nframes: 12\n"); });
+  QByteArray reply;
+  auto done = std::async(std::launch::async, [&] { return SendControlRequest(path, ControlRequest::Status, 2000, &reply); });
+  EXPECT_EQ(Serve(done), SendResult::Delivered);
+  EXPECT_EQ(reply, "state: playing\nframes: 12\n");
+  // A status text that runs away is cut to the bound, never sent whole.
+  server.SetStatusText([] { return QByteArray(1 << 20, 'x') + "\n"; });
+  auto big = std::async(std::launch::async, [&] { return SendControlRequest(path, ControlRequest::Status, 2000, &reply); });
+  EXPECT_EQ(Serve(big), SendResult::Delivered);
+  EXPECT_LE(reply.size(), kMaxStatusBytes);
 }
 
 TEST_F(ControlServerTest, UnknownAndOversizedRequestsAreIgnored) {

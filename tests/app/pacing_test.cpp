@@ -18,6 +18,17 @@ INSTANTIATE_TEST_SUITE_P(SleepTimes, IntervalTest,
                                            // hand-edited values can neither spin nor stall the loop
                                            IntervalCase{-5, 10}, IntervalCase{100000, 60}));
 
+struct CapCase {
+  int intervalMs, fps, ms;
+};
+class CapTest : public ::testing::TestWithParam<CapCase> {};
+TEST_P(CapTest, OnBatteryTheRateIsCappedButNeverRaised) {
+  EXPECT_EQ(CappedIntervalMs(GetParam().intervalMs, GetParam().fps), GetParam().ms);
+}
+INSTANTIATE_TEST_SUITE_P(Rates, CapTest,
+                         ::testing::Values(CapCase{30, 0, 30}, CapCase{30, -3, 30}, CapCase{30, 10, 100},
+                                           CapCase{10, 30, 34}, CapCase{60, 30, 60}, CapCase{10, 1000, 10}));
+
 TEST(FramePacer, RunsOnlyWhenTheClockIsStrictlyPastDue) {
   FramePacer p;
   p.DueIn(1.0, 0);

@@ -313,7 +313,7 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   Start();
   ASSERT_TRUE(WaitFor([] { return test::EmbeddedInPanel(kSelf); }, 5000));
   player->Stop();
-  EXPECT_FALSE(host->HasScene());
+  EXPECT_TRUE(host->HasScene()) << "stop keeps the scene for resume";
   EXPECT_TRUE(player->clock().TimePaused());
   EXPECT_TRUE(WaitFor([&] { return !player->window()->isExposed(); }, 2000));
   EXPECT_TRUE(WaitFor([] { return !test::EmbeddedInPanel(kSelf); }, 3000));
@@ -327,7 +327,7 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   EXPECT_TRUE(WaitFor([&] { return player->window()->isExposed(); }, 3000));
   EXPECT_TRUE(WaitFor([] { return test::EmbeddedInPanel(kSelf); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return player->framesRendered() > frames + 3; }, 2000));
-  EXPECT_FALSE(host->HasScene()) << "resume does not rebuild the scene";
+  EXPECT_TRUE(host->HasScene());
   EXPECT_TRUE(test::XProp(player->window()->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
 }
 

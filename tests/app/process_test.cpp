@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -73,6 +76,24 @@ int Control(const char* request) {
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// What `mirevale status` prints, line by line ("" on failure).
+QByteArray Status() { return test::Run(kProgram, {"status"}, 5000); }
+long StatusFrames() {
+  static const QRegularExpression frames("^frames: (\\d+)$", QRegularExpression::MultilineOption);
+  QRegularExpressionMatch m = frames.match(QString::fromUtf8(Status()));
+  return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+// User plus system CPU time of a process so far, in clock ticks.
+long CpuTicks(qint64 pid) {
+  QFile f(QString("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  QByteArray stat = f.readAll();
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+}
+
 TEST_F(ProgramTest, TwoStartsInARowLeaveOnePlayerAndQuitEndsItWithZero) {
   QProcess* first = Launch({});
   ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
@@ -99,6 +120,64 @@ TEST_F(ProgramTest, StopHidesWindowAndTrayIconAndResumeBringsThemBack) {
   EXPECT_EQ(player->state(), QProcess::Running);
   EXPECT_EQ(Control("resume"), 0);
   EXPECT_TRUE(WaitFor([&] { return PlayerUp(); }, 3000));
+}
+
+TEST_F(ProgramTest, StatusSaysWhatThePlayerDoes) {
+  EXPECT_EQ(Control("status"), 1) << "no player to ask";
+  Launch({});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  QByteArray playing = Status();
+  EXPECT_TRUE(playing.startsWith("state: playing\nframes: ")) << playing.toStdString();
+  EXPECT_TRUE(playing.contains("\nslide: 1 of ")) << playing.toStdString();
+  EXPECT_TRUE(playing.contains("\nmonitor: ")) << playing.toStdString();
+  EXPECT_EQ(Control("stop"), 0);
+  EXPECT_TRUE(Status().startsWith("state: paused (stopped)\n"));
+  EXPECT_EQ(Control("resume"), 0);
+  EXPECT_TRUE(Status().startsWith("state: playing\n"));
+}
+
+// Covered by a full-screen window, the player draws nothing and costs next to
+// no CPU: measured over ten seconds from /proc, frames counted by `status`.
+TEST_F(ProgramTest, CoveredItDrawsNothingAndCostsNoCpu) {
+  QProcess* player = Launch({});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  QWidget cover;
+  cover.setAutoFillBackground(true);
+  cover.showFullScreen();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  ASSERT_TRUE(WaitFor([] { return Status().startsWith("state: paused (covered)\n"); }, 3000)) << Status().toStdString();
+  long frames = StatusFrames();
+  ASSERT_GT(frames, 0);
+  QTest::qWait(500);  // whatever was under way has settled
+  long before = CpuTicks(player->processId());
+  QElapsedTimer t;
+  t.start();
+  QTest::qWait(10000);
+  long ticks = CpuTicks(player->processId()) - before;
+  double share = double(ticks) / double(::sysconf(_SC_CLK_TCK)) / (double(t.elapsed()) / 1000.0);
+  std::printf("CPU while covered: %.3f %% of one core (%ld ticks in %lld ms)\n", share * 100, ticks,
+              static_cast<long long>(t.elapsed()));
+  EXPECT_LT(share, 0.005);
+  EXPECT_EQ(StatusFrames(), frames) << "no frame drawn while covered";
+  cover.hide();
+  EXPECT_TRUE(WaitFor([] { return Status().startsWith("state: playing\n"); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return StatusFrames() > frames; }, 3000));
+}
+
+TEST_F(ProgramTest, WithoutAnAudioDeviceTheScenePlaysSilentlyAndSaysSoOnce) {
+  QProcess player;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("SDL_AUDIODRIVER", "no-such-driver");
+  player.setProcessEnvironment(env);
+  player.start(kProgram, {"--window"});
+  ASSERT_TRUE(WaitFor([] { return Status().startsWith("state: playing\n"); }, 10000));
+  long frames = StatusFrames();
+  EXPECT_TRUE(WaitFor([&] { return StatusFrames() > frames; }, 3000));
+  EXPECT_EQ(Control("quit"), 0);
+  ASSERT_TRUE(player.waitForFinished(5000));
+  EXPECT_EQ(player.exitCode(), 0);
+  QByteArray err = player.readAllStandardError();
+  EXPECT_EQ(err.count("plays silently"), 1) << err.toStdString();
 }
 
 TEST_F(ProgramTest, ADocumentThatCannotBeReadShowsTheMessageAndExitsWithOne) {
@@ -192,6 +271,14 @@ TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
     }
     ASSERT_TRUE(player.waitForFinished(10000)) << way;
     EXPECT_FALSE(QFile::exists(socket)) << way;
+    // (The audio library may leave a folder of its own there.)
+    EXPECT_TRUE(QDir(runtime.path()).entryList({"mirevale*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << way << ": nothing of the run is left in the runtime folder";
+    if (std::string(way) == "X server gone") {
+      QByteArray err = player.readAllStandardError();
+      EXPECT_TRUE(err.contains("X server went away") || err.contains("X11 connection broke")) << err.toStdString();
+      EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
+    }
   }
 }
 

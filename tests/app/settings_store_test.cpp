@@ -92,6 +92,54 @@ TEST_F(SettingsStoreTest, ACorruptFileGivesDefaultsAndIsKeptAsideOnWrite) {
   EXPECT_EQ(SettingsStore(path()).Get(Setting::SleepTime), 0);
 }
 
+// A folder that cannot hold the file: the player goes on with what it has,
+// says so once, and nothing half-written is left.
+TEST_F(SettingsStoreTest, AnUnwritableFileIsSaidOnceAndTheCacheStillChanges) {
+  WriteAll(dir.path() + "/mirevale", "a file where the folder should be");
+  SettingsStore s(path());
+  ::testing::internal::CaptureStderr();
+  s.Set(Setting::PicPos, 0);
+  s.Set(Setting::Mute, 0);
+  s.SetAllMonitors(true);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s.Get(Setting::PicPos), 0);
+  EXPECT_EQ(s.Get(Setting::Mute), 0);
+  EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_EQ(ReadAll(dir.path() + "/mirevale"), "a file where the folder should be");
+}
+
+TEST_F(SettingsStoreTest, ACorruptFileIsSaidOnce) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  WriteAll(path(), QByteArray("[Mirevale]\n\0\0\0", 14));
+  SettingsStore s(path());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(s.Get(Setting::PicPos), 2);
+  EXPECT_EQ(s.Get(Setting::Mute), 1);
+  EXPECT_FALSE(s.AllMonitors());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("is not a settings file"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+// The settings beyond the original ones: their defaults keep the player as it
+// was, and odd values count as the default.
+TEST_F(SettingsStoreTest, MonitorsAndBatterySettingsHaveHarmlessDefaults) {
+  QDir().mkpath(dir.path() + "/mirevale");
+  SettingsStore s(path());
+  EXPECT_FALSE(s.AllMonitors());
+  EXPECT_FALSE(s.PauseOnBattery());
+  EXPECT_EQ(s.BatteryFrameRate(), 0);
+  s.SetAllMonitors(true);
+  s.SetPauseOnBattery(true);
+  s.SetBatteryFrameRate(15);
+  EXPECT_EQ(ReadAll(path()), "[Mirevale]\nMonitors=all\nPause on battery=1\nFrame rate on battery=15\n");
+  WriteAll(path(), "[Mirevale]\nMonitors=ALL\nPause on battery=x\nFrame rate on battery=-5\n");
+  EXPECT_FALSE(s.AllMonitors());
+  EXPECT_FALSE(s.PauseOnBattery());
+  EXPECT_EQ(s.BatteryFrameRate(), 0);
+}
+
 // The scene an autostart plays again: any file name comes back exactly, and
 // the file stays one "Scene=" line among the others.
 TEST_F(SettingsStoreTest, TheSceneFileNameComesBackExactly) {

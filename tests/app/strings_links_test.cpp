@@ -23,7 +23,7 @@ const TextCase kTexts[] = {
     {"SpanishFallsBackToEnglish", 3, 300, "Settings"},
     {"UnknownLanguageIsEnglish", 9, 317, "Normal"},
     {"BalloonGerman", 1, 301, "Mirevale läuft"},
-    {"MissingStringOfAPresentBlockIsEmpty", 1, 327, ""},
+    {"MissingStringOfAPresentBlockIsEmpty", 1, 335, ""},
 };
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TextTest, Loads) { EXPECT_EQ(LoadString(GetParam().language, GetParam().id), QString::fromUtf8(GetParam().text)); }

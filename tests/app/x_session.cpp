@@ -51,7 +51,9 @@ bool XSession::Start(int width, int height) {
     if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) || QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
       continue;
     pid_t xvfb = Spawn({"Xvfb", QString(":%1").arg(n), "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
-                        "-nolisten", "tcp", "+extension", "RANDR"});
+                        "-nolisten", "tcp", "+extension", "RANDR",
+                        // No screen saver of its own in the middle of a run: the player would pause.
+                        "-s", "0"});
     bool up = WaitFor(
         [&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || ::waitpid(xvfb, nullptr, WNOHANG) != 0; },
         10000);
@@ -99,6 +101,17 @@ bool XSession::Start(int width, int height) {
     return false;
   }
   return true;
+}
+
+bool XSession::ReplaceWindowManager() {
+  const QString before = RootProp("_NET_SUPPORTING_WM_CHECK");
+  Spawn({"openbox", "--replace", "--sm-disable"});
+  return WaitFor(
+      [&] {
+        QString now = RootProp("_NET_SUPPORTING_WM_CHECK");
+        return now.contains("window id") && now != before;
+      },
+      10000);
 }
 
 void XSession::Stop() {

@@ -18,6 +18,9 @@ class XSession {
   bool Start(int width = 1280, int height = 800);
   void Stop();
   ~XSession() { Stop(); }
+  // Starts a new openbox that takes over from the running one (openbox
+  // --replace); true once the new one has announced itself.
+  bool ReplaceWindowManager();
 
   const QString& display() const { return display_; }
   const QString& home() const { return home_; }

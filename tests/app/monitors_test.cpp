@@ -1,0 +1,177 @@
+// The player on two monitors (RandR monitors on the test's X server): the
+// primary one only, or every one, following changes while it plays.
+#include "app/player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "app/gl_scene_host.h"
+#include "app/player_window.h"
+#include "window_support.h"
+#include "x_session.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace mirevale::app {
+namespace {
+
+using test::WaitFor;
+
+// Client-defined RandR monitors, removed again at the end of each test: the
+// X session is shared with the other tests.
+class Monitors {
+ public:
+  Monitors() : d_(XOpenDisplay(nullptr)) {}
+  ~Monitors() {
+    for (const std::string& name : names_) XRRDeleteMonitor(d_, DefaultRootWindow(d_), XInternAtom(d_, name.c_str(), False));
+    XSync(d_, False);
+    XCloseDisplay(d_);
+  }
+  void Set(const char* name, QRect r, bool primary) {
+    XRRMonitorInfo info{};
+    info.name = XInternAtom(d_, name, False);
+    info.primary = primary;
+    info.x = r.x();
+    info.y = r.y();
+    info.width = r.width();
+    info.height = r.height();
+    info.mwidth = r.width() / 4;
+    info.mheight = r.height() / 4;
+    XRRSetMonitor(d_, DefaultRootWindow(d_), &info);
+    XSync(d_, False);
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+  }
+  void Delete(const char* name) {
+    XRRDeleteMonitor(d_, DefaultRootWindow(d_), XInternAtom(d_, name, False));
+    XSync(d_, False);
+    std::erase(names_, std::string(name));
+  }
+
+ private:
+  Display* d_;
+  std::vector<std::string> names_;
+};
+
+const QRect kLeft(0, 0, 640, 800);
+const QRect kRight(640, 0, 640, 800);
+
+class MonitorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QDir().mkpath(dir.path() + "/mirevale"); }
+  void TearDown() override { player.reset(); }
+
+  void Start(const QByteArray& settings) {
+    QFile f(dir.path() + "/mirevale/settings.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n" + settings);
+    f.close();
+    PlayerOptions o;
+    o.program = "/opt/mirevale/bin/mirevale";
+    o.settingsPath = dir.path() + "/mirevale/settings.ini";
+    o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
+    player = std::make_unique<Player>(o, std::make_unique<GlSceneHost>());
+    ASSERT_EQ(player->Start(), 0);
+    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 0; }, 5000));
+  }
+  // Where the X server has the window (the window manager places it).
+  static QRect Placed(const PlayerWindow& w) {
+    QByteArray info = test::Run("xwininfo", {"-id", QString::number(w.winId())});
+    auto field = [&](const char* name) {
+      qsizetype at = info.indexOf(name);
+      return at < 0 ? -1 : info.mid(at + qsizetype(strlen(name))).trimmed().split('\n')[0].toInt();
+    };
+    return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
+  }
+  bool PlacedAt(const PlayerWindow& w, QRect r) {
+    return WaitFor([&] { return Placed(w) == r; }, 3000);
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<Player> player;
+};
+
+TEST_F(MonitorsTest, PrimaryOnlyFollowsAChangeOfPrimary) {
+  Monitors monitors;
+  monitors.Set("LEFT", kLeft, false);
+  monitors.Set("RIGHT", kRight, true);
+  Start("");
+  EXPECT_TRUE(PlacedAt(*player->window(), kRight));
+  EXPECT_TRUE(player->otherWindows().empty());
+  monitors.Set("RIGHT", kRight, false);
+  monitors.Set("LEFT", kLeft, true);
+  EXPECT_TRUE(PlacedAt(*player->window(), kLeft)) << "moved to the new primary without a restart";
+  EXPECT_TRUE(player->otherWindows().empty());
+}
+
+TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
+  Monitors monitors;
+  monitors.Set("LEFT", kLeft, false);
+  monitors.Set("RIGHT", kRight, true);
+  Start("Monitors=all\n");
+  ASSERT_EQ(player->otherWindows().size(), 1u);
+  const PlayerWindow& left = *player->otherWindows()[0];
+  EXPECT_TRUE(PlacedAt(*player->window(), kRight));
+  EXPECT_TRUE(PlacedAt(left, kLeft));
+  EXPECT_TRUE(test::XProp(left.winId(), "_NET_WM_WINDOW_TYPE").endsWith("= _NET_WM_WINDOW_TYPE_DESKTOP"));
+  ASSERT_TRUE(WaitFor([&] { return left.isExposed(); }, 3000));
+  long frames = player->framesRendered();
+  ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > frames + 3; }, 3000));
+  // Both halves of the screen show the scene: neither is one flat colour.
+  QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  for (QRect half : {kLeft, kRight}) {
+    QImage part = screen.copy(half);
+    bool varied = false;
+    for (int y = 0; y < part.height() && !varied; y += 20)
+      for (int x = 0; x < part.width() && !varied; x += 20) varied = part.pixel(x, y) != part.pixel(0, 0);
+    EXPECT_TRUE(varied) << "the scene shows at x " << half.x();
+  }
+
+  // A monitor resized, then one added, then one removed: followed at once.
+  const QRect smaller(0, 0, 640, 400);
+  monitors.Set("LEFT", smaller, false);
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 1 && Placed(*player->otherWindows()[0]) == smaller; }, 3000));
+  const QRect below(0, 400, 640, 400);
+  monitors.Set("BELOW", below, false);
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 2; }, 3000));
+  monitors.Delete("BELOW");
+  monitors.Delete("LEFT");
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().empty(); }, 3000));
+  EXPECT_TRUE(player->StatusText().contains("RIGHT 640x800+640+0 primary (playing here)")) << player->StatusText().toStdString();
+}
+
+TEST_F(MonitorsTest, CoveringOneMonitorOfTwoKeepsThePlayerPlaying) {
+  Monitors monitors;
+  monitors.Set("LEFT", kLeft, false);
+  monitors.Set("RIGHT", kRight, true);
+  Start("Monitors=all\n");
+  ASSERT_EQ(player->otherWindows().size(), 1u);
+  QWidget cover;
+  cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  cover.setAutoFillBackground(true);
+  cover.setGeometry(kRight);
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  QTest::qWait(300);
+  EXPECT_EQ(player->pauseReasons(), 0u) << "the left monitor still shows the scene";
+  QWidget cover2;
+  cover2.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  cover2.setAutoFillBackground(true);
+  cover2.setGeometry(kLeft);
+  cover2.show();
+  EXPECT_TRUE(WaitFor([&] { return player->pauseReasons() == kPausedCovered; }, 3000));
+}
+
+}  // namespace
+}  // namespace mirevale::app
