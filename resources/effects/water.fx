@@ -40,21 +40,27 @@ uniform vec3 Vhalf;
 uniform float MaskOn;
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec2 p = uv * Scale;  // square units, one bump tile each
-  vec2 a = texture(BumpMap, p * 0.7 + Direction2 * Time).rg * 2.0 - 1.0;
+  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
+  vec3 under = texture(Background, uv).rgb;
+  // Water seen at a grazing angle: ripples wide across and flat along the view, finer the
+  // further up (the further away) they lie; the near water moves the picture most.
+  float near = clamp(uv.y, 0.0, 1.0);
+  vec2 p = uv * Scale * vec2(0.5, 2.0) * mix(1.8, 1.0, near);
+  vec2 a = texture(BumpMap, p + Direction2 * Time).rg * 2.0 - 1.0;
   vec2 flow = normalize(Direction1 + vec2(1e-6));
   float swellPhase = dot(p, Direction1) * 0.25 + Time * 1.7;
-  vec2 b = texture(BumpMap, p * 0.55 - Direction2 * Time * 0.6 + flow * sin(swellPhase) * 0.08).gr * 2.0 - 1.0;
-  vec2 slope = a + b * 0.8 + flow * cos(swellPhase) * 0.35;
+  vec2 b = texture(BumpMap, p * 1.7 + vec2(0.37, 0.61) - Direction2 * Time * 0.6 + flow * sin(swellPhase) * 0.05).gr * 2.0 - 1.0;
+  vec2 slope = a * 0.65 + b * 0.35 + flow * cos(swellPhase) * 0.15;
   // Row vector times the 2 x 2 turn: (x, y) * [[B0, B1], [B2, B3]].
   vec2 d = vec2(slope.x * BampTrans[0] + slope.y * BampTrans[2], slope.x * BampTrans[1] + slope.y * BampTrans[3]);
-  vec3 water = texture(Background, uv + d * 0.25).rgb * Color;
-  vec3 n = normalize(vec3(-slope * 0.3, 1.0));
-  float lit = dot(n, normalize(Vhalf + vec3(0.0, 0.0, 1.0)));
-  float glint = pow(clamp(lit, 0.0, 1.0), 48.0);
-  water += vec3(glint * 0.2);
-  water *= 1.0 - Shadows * clamp(1.0 - lit, 0.0, 1.0) * 2.0;
-  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
-  o_color = vec4(mix(texture(Background, uv).rgb, water, m), 1.0);
+  vec3 water = texture(Background, uv + d * vec2(0.12, 0.25) * mix(0.5, 1.0, near)).rgb * Color;
+  // Light: a sheen on the slopes turned towards "Vhalf", sparse glints on the steepest of
+  // them, "Shadows" on the slopes turned away.
+  vec3 l = normalize(Vhalf + vec3(0.0, 0.0, 1.0));
+  float shade = dot(normalize(vec3(-slope * 0.3, 1.0)), l) - l.z;  // 0 on flat water
+  float glint = smoothstep(0.09, 0.16, shade);
+  water *= 1.0 + shade * 1.2 - Shadows * clamp(-shade, 0.0, 1.0) * 4.0;
+  water += vec3(glint * 0.3);
+  o_color = vec4(mix(under, clamp(water, 0.0, 1.0), m), 1.0);
 }
 end

@@ -1,28 +1,47 @@
 #include "effects_art.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pack {
 
 Canvas PaintWaterBump(int size) {
-  // Heights from a tiling noise; the slopes by central differences, which tile too.
-  const int cells = 8;
+  // A calm sea: long swells (tiling sines with whole wave numbers, crests mostly across the
+  // picture) under a soft tiling noise for the small ripples. No ridges: they read as foil.
+  const float kTwoPi = 6.2831853f;
+  struct Swell {
+    float kx, ky, amplitude, phase;
+  };
+  const Swell swells[] = {{1, 3, 0.30f, 0.4f}, {-2, 5, 0.20f, 2.1f}, {3, 7, 0.12f, 4.0f}, {-1, 9, 0.08f, 1.3f}};
+  const int cells = 6;
   Noise noise(8901, cells);
   std::vector<float> h(size_t(size) * size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      float fx = float(x) * cells / size, fy = float(y) * cells / size;
-      // Ridged noise gives the sharp crests of small ripples.
-      float v = 1.0f - std::fabs(noise.Fbm(fx, fy, 4) * 2 - 1);
-      h[size_t(y) * size + x] = v * v;
+      float u = float(x) / size, v = float(y) / size;
+      float height = 0.35f * noise.Fbm(u * cells, v * cells, 3);
+      for (const Swell& s : swells) height += s.amplitude * std::sin(kTwoPi * (s.kx * u + s.ky * v) + s.phase);
+      h[size_t(y) * size + x] = height;
     }
   auto at = [&](int x, int y) { return h[size_t((y + size) % size) * size + size_t((x + size) % size)]; };
-  Canvas c(size, size);
-  const float k = 3.0f;
+  // Slopes by central differences (they tile too), scaled so the steepest takes 0.45 of the
+  // range around 0.5.
+  std::vector<float> dx(h.size()), dy(h.size());
+  float steepest = 1e-6f;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      float dx = (at(x + 1, y) - at(x - 1, y)) * k, dy = (at(x, y + 1) - at(x, y - 1)) * k;
-      c.Set(x, y, {Clamp01(0.5f + dx), Clamp01(0.5f + dy), 1.0f});
+      size_t i = size_t(y) * size + x;
+      dx[i] = at(x + 1, y) - at(x - 1, y);
+      dy[i] = at(x, y + 1) - at(x, y - 1);
+      steepest = std::max({steepest, std::fabs(dx[i]), std::fabs(dy[i])});
+    }
+  const float k = 0.45f / steepest;
+  Canvas c(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      size_t i = size_t(y) * size + x;
+      c.Set(x, y, {Clamp01(0.5f + dx[i] * k), Clamp01(0.5f + dy[i] * k), 1.0f});
     }
   return c;
 }

@@ -6,7 +6,8 @@
 
 namespace pack {
 
-// A tiling bump map: red and green are the slopes of a rippled surface, 0.5 flat.
+// A tiling bump map of a calm sea: red and green are the slopes of long swells and soft
+// ripples, 0.5 flat.
 Canvas PaintWaterBump(int size);
 // Tiling grey value noise, a few octaves.
 Canvas PaintFireNoise(int size);
