@@ -19,6 +19,7 @@ namespace gfx {
 class Device;
 }
 class ResourceStore;
+class SoundDevice;
 
 // What one slide lays itself out with: its transforms, and the summary its
 // objects place themselves with.
@@ -49,6 +50,8 @@ class SceneContext {
   // twice gives the same bytes.
   std::mt19937_64 guids{0x4D697265766Cull};
   int64_t linkCounter = 0;
+  // Where the scene's sound objects play; null plays them silently (rendering, tests).
+  SoundDevice* sound = nullptr;
 
  private:
   friend class ScopedSceneContext;

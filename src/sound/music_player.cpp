@@ -2,9 +2,7 @@
 
 #include <stdlib.h>
 
-#include <iostream>
-#include <set>
-
+#include "scene/scene_context.h"
 #include "sound/sound_device.h"
 
 namespace mirevale {
@@ -47,13 +45,12 @@ void MusicPlayer::Stop() {
 }
 
 void MusicPlayer::PlayNext() {
-  static std::set<std::string> told;
   for (size_t tries = 0; tries < count_; ++tries) {
     const DS_AudioFile* f = playlist_.Next();
     if (!f) break;
     std::string error;
     if (device_.PlayMusic(std::filesystem::u8path(ToUtf8(f->data.name)), &error)) return;
-    if (told.insert(error).second) std::cerr << "mirevale: music: " << error << "\n";
+    SceneLog().Problem("music: " + error);
   }
   playing_ = false;
 }

@@ -52,6 +52,7 @@ class SdlSoundBuffer : public SoundBuffer {
     Mix_Volume(channel_, volume_);
     Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
     Mix_PlayChannel(channel_, chunk_, loop ? -1 : 0);
+    if (device_.Paused()) Mix_Pause(channel_);  // heard from Resume on
   }
   void Stop() override { Mix_HaltChannel(channel_); }
   void SetLevels(int volume, int pan) override {
@@ -173,6 +174,7 @@ bool SdlSoundDevice::PlayMusic(const std::filesystem::path& file, std::string* e
     StopMusic();
     return false;
   }
+  if (paused_) Mix_PauseMusic();
   return true;
 }
 
@@ -190,11 +192,13 @@ void SdlSoundDevice::SetMusicVolume(int hundredths) { Mix_VolumeMusic(ScaledGain
 bool SdlSoundDevice::TakeMusicFinished() { return g_musicFinished.exchange(false); }
 
 void SdlSoundDevice::Pause() {
+  paused_ = true;
   Mix_Pause(-1);
   Mix_PauseMusic();
 }
 
 void SdlSoundDevice::Resume() {
+  paused_ = false;
   Mix_Resume(-1);
   Mix_ResumeMusic();
 }

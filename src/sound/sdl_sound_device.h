@@ -28,6 +28,7 @@ class SdlSoundDevice : public SoundDevice {
   bool TakeMusicFinished() override;
   void Pause() override;
   void Resume() override;
+  bool Paused() const { return paused_; }
 
   // Mixer channels handed out to buffers and given back when they go.
   int TakeChannel();
@@ -41,6 +42,7 @@ class SdlSoundDevice : public SoundDevice {
   int channels_ = 0;
   std::vector<bool> channelUsed_;
   Mix_Music* music_ = nullptr;
+  bool paused_ = false;  // sounds and music started meanwhile wait for Resume
 };
 
 }  // namespace mirevale

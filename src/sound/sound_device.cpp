@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/scene_context.h"
+
 namespace mirevale {
 
 namespace {
-SoundDevice* g_device = nullptr;
 int Percent(int v) { return std::clamp(v, 0, 100); }
 }  // namespace
 
-SoundDevice* SceneSound() { return g_device; }
-void SetSceneSound(SoundDevice* device) { g_device = device; }
+SoundDevice* SceneSound() { return CurrentScene().sound; }
+void SetSceneSound(SoundDevice* device) { CurrentScene().sound = device; }
 
 int SoundVolumeLevel(unsigned int percent) { return int(std::min(percent, 100u)) * 50 - 5000; }
 int SoundPanLevel(unsigned int percent) { return int(std::min(percent, 100u)) * 100 - 5000; }

@@ -39,12 +39,15 @@ class SoundDevice {
   // True once after a music file played to its end.
   virtual bool TakeMusicFinished() = 0;
 
-  // Everything holds still (the player is stopped) and goes on again.
+  // Everything holds still (the player is stopped) and goes on again where it
+  // was: each sound at its sample, the music file at its place, the playlist
+  // at its entry. What starts while paused waits for Resume.
   virtual void Pause() = 0;
   virtual void Resume() = 0;
 };
 
-// The device scene objects play on; null when there is none.
+// The device the current scene's objects play on (the scene context's); null
+// when there is none.
 SoundDevice* SceneSound();
 void SetSceneSound(SoundDevice* device);
 

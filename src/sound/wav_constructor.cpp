@@ -1,21 +1,17 @@
 #include "sound/wav_constructor.h"
 
-#include <iostream>
-#include <set>
-
 #include "params/param_io.h"
 #include "scene/random.h"
+#include "scene/scene_context.h"
 #include "store/resource_store.h"
 
 namespace mirevale {
 
 namespace {
 
-// The scene plays on without the sound; the reason is told once per sound.
+// The scene plays on without the sound; the problem log tells each reason once.
 void SaySilent(const DS_FileLink3& link, const std::string& why) {
-  static std::set<std::string> told;
-  std::string line = "sound \"" + ToUtf8(link.key.path) + "\" stays silent: " + why;
-  if (told.insert(line).second) std::cerr << "mirevale: " << line << "\n";
+  SceneLog().Problem("sound \"" + ToUtf8(link.key.path) + "\" stays silent: " + why);
 }
 
 }  // namespace

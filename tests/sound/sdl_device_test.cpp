@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <SDL_mixer.h>
+
 #include <chrono>
 #include <thread>
 
@@ -138,6 +140,59 @@ TEST_F(SdlDevice, PausedMusicDoesNotFinish) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(recorder.played.size(), 2u);
+}
+
+// Stopping the player holds every sound and the music where they are; what
+// starts meanwhile (a slide's loop, the next playlist entry) waits too, and
+// Resume lets all of it go on.
+TEST_F(SdlDevice, PauseHoldsSoundsAndMusicAndWhatStartsMeanwhile) {
+  PrivateRunDirectory dir;
+  std::vector<uint8_t> wave = MakeWave({1, 1, 22050, 2, 16}, Samples(2 * 22050));  // 1 s
+  auto data = ReadWave(wave, nullptr);
+  auto looping = device_->CreateBuffer(*data, nullptr);
+  auto once = device_->CreateBuffer(*data, nullptr);
+  looping->Play(true);
+  Recorder recorder(*device_);
+  MusicPlayer player(recorder);
+  player.Start({Music(u"a.wav", wave), Music(u"b.wav", wave)}, dir.Path());
+  ASSERT_EQ(Mix_Playing(-1), 1);
+  ASSERT_EQ(Mix_PausedMusic(), 0);
+
+  device_->Pause();
+  EXPECT_TRUE(device_->Paused());
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  once->Play(false);
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // longer than either file
+  player.Poll();
+  EXPECT_EQ(recorder.played, std::vector<std::string>{"a.wav"});  // the playlist stays at its entry
+  EXPECT_EQ(Mix_Playing(-1), 2);
+
+  device_->Resume();
+  EXPECT_FALSE(device_->Paused());
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (recorder.played.size() < 2 && std::chrono::steady_clock::now() < until) {
+    player.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(recorder.played, (std::vector<std::string>{"a.wav", "b.wav"}));
+}
+
+// Music asked for while paused starts paused.
+TEST_F(SdlDevice, MusicStartedWhilePausedWaits) {
+  PrivateRunDirectory dir;
+  std::vector<uint8_t> wave = MakeWave({1, 1, 22050, 2, 16}, Samples(2 * 1100));
+  device_->Pause();
+  MusicPlayer player(*device_);
+  player.Start({Music(u"a.wav", wave)}, dir.Path());
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  device_->Resume();
+  EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
 TEST(PrivateRunDirectory, IsOwnerOnlyAndGoesAwayWithItsFiles) {
