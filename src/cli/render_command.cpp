@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "cli/scene_input.h"
 #include "archive/source.h"
 #include "gfx/gl_device.h"
+#include "objects3d/clock.h"
 #include "render/render_host.h"
 
 namespace mirevale::cli {
@@ -22,7 +24,36 @@ namespace {
 
 constexpr const char* kUsage =
     "mirevale render FILE|--demo [--size WxH] [--time T | --frames N [--fps F]] "
-    "[--picture-position stretch|fit|fill] [--common-res DLL] -o OUT.png|OUT_DIR";
+    "[--picture-position stretch|fit|fill] [--clock HH:MM:SS] [--common-res DLL] -o OUT.png|OUT_DIR";
+
+// Clocks show this local time at scene time 0 (the hands' classic resting
+// place), so a picture never depends on when it was rendered.
+constexpr int kDefaultClock = 10 * 3600 + 10 * 60;
+
+// Seconds after midnight from "HH:MM:SS" (or "HH:MM").
+std::optional<int> ParseClock(const std::string& text) {
+  int h = 0, m = 0, sec = 0, used = 0;
+  int fields = std::sscanf(text.c_str(), "%2d:%2d%n:%2d%n", &h, &m, &used, &sec, &used);
+  if (fields < 2 || size_t(used) != text.size() || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+    return std::nullopt;
+  return h * 3600 + m * 60 + sec;
+}
+
+// What the clocks read while rendering: the start time plus the scene time.
+struct RenderClock {
+  int start = kDefaultClock;
+  double sceneTime = 0;
+};
+RenderClock g_clock;
+
+bool RenderClockTime(std::tm* out) {
+  long s = (g_clock.start + long(std::floor(g_clock.sceneTime))) % 86400;
+  *out = std::tm{};
+  out->tm_hour = int(s / 3600);
+  out->tm_min = int(s / 60 % 60);
+  out->tm_sec = int(s % 60);
+  return true;
+}
 
 struct Options {
   std::string input;
@@ -32,6 +63,7 @@ struct Options {
   int frames = 0;
   double fps = 0;
   int position = 1;
+  int clock = kDefaultClock;
   std::string commonRes;
   std::string out;
 };
@@ -43,7 +75,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     const std::string& a = args[i];
     const std::string* v = i + 1 < args.size() ? &args[i + 1] : nullptr;
     bool takesValue = a == "--size" || a == "--time" || a == "--frames" || a == "--fps" ||
-                      a == "--picture-position" || a == "--common-res" || a == "-o";
+                      a == "--picture-position" || a == "--clock" || a == "--common-res" || a == "-o";
     if (takesValue) {
       if (!v) {
         *error = a + " needs a value";
@@ -89,6 +121,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
         *error = "--picture-position is stretch, fit or fill, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--clock") {
+      std::optional<int> clock = ParseClock(*v);
+      if (!clock) {
+        *error = "--clock is a time of day HH:MM:SS (00:00:00 to 23:59:59), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.clock = *clock;
     } else if (a == "--common-res") {
       o.commonRes = *v;
     } else if (a == "-o") {
@@ -160,6 +199,8 @@ int Render(const std::vector<std::string>& args) {
     std::cerr << "cannot create the graphics device: " << error << "\n";
     return 1;
   }
+  g_clock = {o.clock, 0};
+  SetClockTimeSource(&RenderClockTime);
   RenderHost host(*device);
   host.SetPicturePosition(o.position);
   try {
@@ -174,6 +215,7 @@ int Render(const std::vector<std::string>& args) {
   std::vector<uint32_t> argb;
   std::vector<uint8_t> rgba, png;
   auto frame = [&](double t) {
+    g_clock.sceneTime = t;
     host.FrameMove(t);
     host.Render();
     // Hands each step's commands to the driver, which otherwise queues every
