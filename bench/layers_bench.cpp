@@ -1,35 +1,131 @@
-// The water ring layer's simulation runs on the processor every frame: four
-// relaxation steps over the grid and a rewrite of every vertex. Its grid does
-// not depend on the output size (it follows the picture's shape and the
-// densities), so this is the cost at 1920 x 1080 as at any size.
+// Each layer variant at 1920x1080: one frame of a slide with that layer (frame
+// move, render, finish) through the render host, against raw OpenGL drawing one
+// full-screen pass sampling a 1920x1080 texture, in the same run. "passes" is the
+// number of full-screen passes the layer's look needs (parts of the screen count
+// by their area): ratio = frame / (raw pass x passes), goal <= 1.2. The water
+// ring's simulation alone is timed too: four GPU steps of the default 16:9 grid
+// and of the largest.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
+#include "gfx/builtin_effects.h"
+#include "gfx/effect.h"
+#include "gfx/gl_context.h"
+#include "gfx/gl_device.h"
+#include "layers/flame.h"
+#include "layers/glass_ball.h"
+#include "layers/lake.h"
+#include "layers/matrix_code.h"
+#include "layers/underwater.h"
 #include "layers/water_ring.h"
-#include "layers/water_surface.h"
-#include "scene/random.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 namespace {
 
-void WaterRingFrame(benchmark::State& state) {
-  const float density = 1 + 0.01f * float(state.range(0));
+using bench::kFullH;
+using bench::kFullW;
+
+std::vector<uint8_t> SlideDocument(std::shared_ptr<DS_2D_Light> layer) {
+  Document doc;
+  auto slide = std::make_shared<DS_SlideContainer>();
+  slide->displayTime.value = 1000;
+  layer->picture.key = {u"picture.png", 1};
+  slide->layer = std::move(layer);
+  doc.root->slides.push_back(slide);
+  bench::AddPicture(doc, u"picture.png", 1, kFullW, kFullH);
+  return WriteDocument(doc);
+}
+
+struct Kind {
+  const char* name;
+  double passes;
+  std::function<std::shared_ptr<DS_2D_Light>()> make;
+};
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      // The strip over the screen (its simulation targets are a few thousand texels).
+      {"water ring (picture)", 1, [] { return std::make_shared<DS_WaterRingLight>(); }},
+      // The slide off-screen, then the strip showing it.
+      {"water ring (whole slide)", 2, [] {
+         auto l = std::make_shared<DS_WaterRingLight>();
+         l->refractScene.value = 1;
+         return l;
+       }},
+      // The picture, then the glyph cells blended over all of it.
+      {"falling code", 2, [] { return std::make_shared<DS_MatrixCodeLight>(); }},
+      // The slide off-screen, the background, and the ball's four layers
+      // (refraction, two highlights, ring) over about a third of the screen.
+      {"glass ball", 2 + 4.0 / 3, [] { return std::make_shared<DS_GlassBallLight>(); }},
+      // The picture, the mirror, tint and haze over the lower part.
+      {"lake", 2, [] { return std::make_shared<FakeLake2D>(); }},
+      // The slide off-screen, then the distortion over all of it.
+      {"underwater", 2, [] { return std::make_shared<FakeUndervater>(); }},
+      // The slide off-screen with the fire over its lower 65 %, then the haze.
+      {"flame", 2.65, [] { return std::make_shared<DS_FlameLight>(); }},
+  };
+  return kinds;
+}
+
+void BM_LayerFrame(benchmark::State& state) {
+  const Kind& kind = Kinds()[size_t(state.range(0))];
+  state.SetLabel(kind.name);
+  bench::RunSceneFrames(state, SlideDocument(kind.make()));
+  state.counters["passes"] = kind.passes;
+}
+BENCHMARK(BM_LayerFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawFullScreenPass(benchmark::State& state) {
+  std::string error;
+  auto ctx = gfx::CreateEglHeadlessContext(&error);
+  if (!ctx) return state.SkipWithError(error.c_str());
+  std::vector<uint8_t> rgba = bench::PatternRgba(kFullW, kFullH, 1);
+  GLuint tex = bench::RawTexture(kFullW, kFullH, rgba.data());
+  bench::RawTarget(bench::RawTexture(kFullW, kFullH, nullptr));
+  bench::RawFullScreenPass pass;
+  pass.Make();
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glViewport(0, 0, kFullW, kFullH);
+  for (auto _ : state) {
+    pass.Draw();
+    glFinish();
+  }
+}
+BENCHMARK(BM_RawFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Four steps of the simulation alone (16 passes over the grid's small targets).
+void BM_WaterRingSimulation(benchmark::State& state) {
+  std::string error;
+  auto device = gfx::CreateHeadlessDevice(64, 64, &error, gfx::Format::X8R8G8B8);
+  if (!device) return state.SkipWithError(error.c_str());
+  SceneContext context(device.get());
+  ScopedSceneContext scope(context);
   WaterSurface s;
-  s.Size(0.5625f, density, density, nullptr);  // a 16:9 picture
-  std::vector<WaterVertex> vertices(s.VertexCount());
-  SeedRand(1);
+  s.program = device->CreateEffect(gfx::BuiltinEffectSource("water_ring"), &error);
+  if (!s.program) return state.SkipWithError(error.c_str());
+  const float density = 1 + 0.01f * float(state.range(0));
+  s.Size(0.5625f, density, density, device.get());  // a 16:9 picture
+  for (int i = 0; i < 5; ++i) s.Simulate(*device);
+  glFinish();
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 60 == 0) s.Drop();
-    s.Simulate();
-    s.FillVertices(DS_WaterRingLight::kEye, vertices.data());
-    benchmark::DoNotOptimize(vertices.data());
+    s.Simulate(*device);
+    glFinish();
   }
   state.counters["cells"] = double(s.CellCount());
 }
-BENCHMARK(WaterRingFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaterRingSimulation)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mirevale
+
 BENCHMARK_MAIN();

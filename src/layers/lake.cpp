@@ -73,8 +73,9 @@ void FakeLake2D::ReloadPicture() {
     if (!texels.empty()) {
       gfx::TextureDesc desc;
       desc.width = desc.height = side;
+      desc.levels = 0;  // a full chain: a mirror shown smaller than the copy must not shimmer
       pictureCopy_ = d->CreateTexture(desc);
-      if (pictureCopy_) pictureCopy_->Update(0, gfx::Rect{0, 0, side, side}, texels.data(), side * 4);
+      if (pictureCopy_ && !UploadWithMipChain(*pictureCopy_, std::move(texels))) pictureCopy_.reset();
     }
   }
   Resize(targetWidth, targetHeight);
@@ -114,7 +115,7 @@ void FakeLake2D::OnResetDevice() {
   gfx::Device& d = *SceneDevice();
   d.States().cull = gfx::Cull::None;
   gfx::SamplerState& s1 = d.Sampler(1);
-  s1.minFilter = s1.magFilter = gfx::Filter::Linear;
+  s1.minFilter = s1.magFilter = s1.mipFilter = gfx::Filter::Linear;
   s1.addressU = s1.addressV = gfx::Address::Mirror;
 }
 

@@ -1,5 +1,7 @@
 #include "layers/texture_copy.h"
 
+#include <algorithm>
+
 #include "gfx/device.h"
 
 namespace mirevale {
@@ -49,6 +51,34 @@ std::vector<uint32_t> ResampleTexture(gfx::Device& d, gfx::Texture* source, int 
   d.Stage(0) = stage0;
   d.Stage(1) = stage1;
   return out;
+}
+
+bool UploadWithMipChain(gfx::Texture& texture, std::vector<uint32_t> texels) {
+  int w = texture.Width(), h = texture.Height();
+  if (texels.size() != size_t(w) * size_t(h)) return false;
+  std::vector<uint32_t> next;
+  for (int level = 0; level < texture.Levels(); ++level) {
+    if (!texture.Update(level, {0, 0, w, h}, texels.data(), w * 4)) return false;
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    next.assign(size_t(nw) * size_t(nh), 0);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        // The (up to) 2 x 2 texels above, channel by channel, rounded.
+        const int x1 = std::min(2 * x + 1, w - 1), y1 = std::min(2 * y + 1, h - 1);
+        const uint32_t quad[4] = {texels[size_t(2 * y) * w + 2 * x], texels[size_t(2 * y) * w + x1],
+                                  texels[size_t(y1) * w + 2 * x], texels[size_t(y1) * w + x1]};
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          uint32_t sum = 2;
+          for (uint32_t t : quad) sum += t >> shift & 255;
+          out |= (sum / 4) << shift;
+        }
+        next[size_t(y) * nw + x] = out;
+      }
+    texels.swap(next);
+    w = nw, h = nh;
+  }
+  return true;
 }
 
 }  // namespace mirevale

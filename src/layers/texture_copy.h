@@ -17,4 +17,8 @@ class Texture;
 // The device's target and states are left as they were.
 std::vector<uint32_t> ResampleTexture(gfx::Device& device, gfx::Texture* source, int width, int height);
 
+// Fills every level of `texture` from `texels` (ARGB, level 0's size): each
+// smaller level is the 2 x 2 average of the one above. False when an upload fails.
+bool UploadWithMipChain(gfx::Texture& texture, std::vector<uint32_t> texels);
+
 }  // namespace mirevale

@@ -4,6 +4,7 @@
 #include "gfx/math.h"
 #include "params/param_io.h"
 #include "scene/scene_context.h"
+#include "store/resource_store.h"
 #include "scene/view_state.h"
 
 namespace mirevale {
@@ -45,6 +46,7 @@ void DS_WaterRingLight::CreateResources() {
   camera_ = RotationX(-1.5707964f);
   camera_.m[3][0] = kEye.x, camera_.m[3][1] = kEye.y, camera_.m[3][2] = kEye.z;
   view_ = Inverse(camera_);
+  if (ResourceStore* store = CurrentStore()) surface_->program = store->Program("water_ring");
   ApplySettings();
   SizeGrid();
 }
@@ -103,20 +105,13 @@ void DS_WaterRingLight::FrameMove(float t) {
     surface_->Drop();
     lastDrop_ = t;
   }
-  surface_->Update(kEye);
+  if (gfx::Device* d = SceneDevice()) surface_->Simulate(*d);
 }
 
 void DS_WaterRingLight::DrawWater(gfx::Texture* texture) {
   gfx::Device& d = *SceneDevice();
   const DS_ViewState& vs = ViewState();
-  const WaterSurface& w = *surface_;
-  gfx::StageState& s0 = d.Stage(0);
-  s0.colorOp = gfx::TextureOp::SelectArg1;
-  s0.colorArg1 = gfx::TextureArg::Texture;
-  s0.colorArg2 = gfx::TextureArg::Current;
-  s0.alphaOp = gfx::TextureOp::SelectArg1;
-  s0.alphaArg1 = gfx::TextureArg::Texture;
-  s0.alphaArg2 = gfx::TextureArg::Current;
+  WaterSurface& w = *surface_;
   d.SetTransform(gfx::TransformKind::World, Identity());
   // The water follows the camera and the picture position like the picture:
   // their translation moves the plane, their scale zooms the view.
@@ -128,14 +123,8 @@ void DS_WaterRingLight::DrawWater(gfx::Texture* texture) {
   d.SetTransform(gfx::TransformKind::View, Translation(w.sizeX * (px + 0.5f), 0, w.sizeY * (py + 0.5f)) * view_ *
                                                scaleOnly * Translation(-w.sizeX / 2, w.sizeY / 2, 0));
   d.SetTransform(gfx::TransformKind::Projection, projection_);
-  d.SetTexture(0, texture);
-  // Lit only while the water draws, so the slide's objects need not undo it.
-  gfx::RenderStates& rs = d.States();
-  rs.lighting = true;
-  rs.specular = true;
-  w.Draw(d);
-  rs.lighting = false;
-  rs.specular = false;
+  // The program lights the water itself with the device's light and material.
+  w.Draw(d, texture, kEye);
   SetTransforms(Identity());
 }
 

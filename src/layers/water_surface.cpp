@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/device.h"
+#include "gfx/effect.h"
 #include "gfx/math.h"
 #include "scene/random.h"
 
@@ -77,124 +78,148 @@ void WaterSurface::Size(float g, float c, float d, gfx::Device* device) {
   columns_ = w;
   rows_ = h;
   count_ = w * h;
-  cells_.assign(count_, Cell{});
-  mean = 0;
+  drops_ = 0;
+  pendingCount_ = 0;
+  pending_.fill(0);
   ReleaseBuffers();
   if (device) MakeBuffers(*device);
   Drop();
 }
 
 void WaterSurface::MakeBuffers(gfx::Device& device) {
-  vertices_ = device.CreateVertexBuffer(size_t(count_) * sizeof(WaterVertex), gfx::Usage::Dynamic);
-  indices_ = device.CreateIndexBuffer(size_t(IndexCount()) * 2, gfx::IndexFormat::U16, gfx::Usage::Dynamic);
-  if (!vertices_ || !indices_) return ReleaseBuffers();
+  auto target = [&](int width, int height) {
+    return device.CreateTexture({width, height, 1, gfx::Format::G32R32F, gfx::Usage::RenderTarget});
+  };
+  field_[0] = target(int(columns_), int(rows_));
+  field_[1] = target(int(columns_), int(rows_));
+  sums_ = target(int(columns_), 1);
+  total_ = target(1, 1);
+  table_ = device.CreateTexture({256, 1, 1, gfx::Format::G32R32F, gfx::Usage::Static});
+  vertices_ = device.CreateVertexBuffer(size_t(count_) * sizeof(WaterGridVertex), gfx::Usage::Static);
+  indices_ = device.CreateIndexBuffer(size_t(IndexCount()) * 2, gfx::IndexFormat::U16, gfx::Usage::Static);
+  if (!field_[0] || !field_[1] || !sums_ || !total_ || !table_ || !vertices_ || !indices_) return ReleaseBuffers();
+
+  float ab[2 * 256];
+  const RefractionEntry* t = RefractionTable();
+  for (int i = 0; i < 256; ++i) ab[2 * i] = t[i].a, ab[2 * i + 1] = t[i].b;
+  if (!table_->Update(0, {0, 0, 256, 1}, ab, int(sizeof ab))) return ReleaseBuffers();
+
   std::vector<uint16_t> spiral = SpiralIndices(columns_, rows_);
   void* p = indices_->Lock(0, spiral.size() * 2, true);
   if (!p) return ReleaseBuffers();
   std::copy(spiral.begin(), spiral.end(), static_cast<uint16_t*>(p));
   indices_->Unlock();
+
+  auto* v = static_cast<WaterGridVertex*>(vertices_->Lock(0, size_t(count_) * sizeof(WaterGridVertex), true));
+  if (!v) return ReleaseBuffers();
+  const float stepX = sizeX / float(columns_ - 1), stepZ = sizeY / float(rows_ - 1);
+  for (uint32_t r = 0; r < rows_; ++r)
+    for (uint32_t col = 0; col < columns_; ++col)
+      *v++ = {-sizeX / 2 + float(col) * stepX, 0, -sizeY / 2 + float(r) * stepZ, float(col), float(r)};
+  vertices_->Unlock();
+
+  // Calm water: both fields at rest.
+  gfx::Texture* previous = device.GetRenderTarget();
+  for (auto& f : field_) {
+    device.SetRenderTarget(f.get());
+    device.Clear(gfx::kClearTarget, 0, 1);
+  }
+  device.SetRenderTarget(previous);
 }
 
 void WaterSurface::ReleaseBuffers() {
+  for (auto& f : field_) f.reset();
+  sums_.reset();
+  total_.reset();
+  table_.reset();
   vertices_.reset();
   indices_.reset();
+}
+
+bool WaterSurface::IsReady() const {
+  return program && field_[0] && !field_[0]->IsLost() && !field_[1]->IsLost() && !sums_->IsLost() &&
+         !total_->IsLost() && vertices_ && indices_;
 }
 
 void WaterSurface::Drop() {
   if (columns_ < 3 || rows_ < 3) return;
   uint32_t column = uint32_t(Rand()) % (columns_ - 2) + 1;
   uint32_t row = uint32_t(Rand()) % (rows_ - 2) + 1;
-  for (int dr = -1; dr <= 1; ++dr)
-    for (int dc = -1; dc <= 1; ++dc) {
-      int ring = std::abs(dr) + std::abs(dc);
-      float share = ring == 0 ? 0.25f : ring == 1 ? 0.125f : 0.0625f;
-      At(uint32_t(int(row) + dr), uint32_t(int(column) + dc)).velocity -= strength * share;
+  ++drops_;
+  // Without a device to simulate on, drops pile up; past the few a frame makes they are lost.
+  if (pendingCount_ == kMaxPendingDrops) return;
+  float* d = &pending_[size_t(4 * pendingCount_++)];
+  d[0] = float(column), d[1] = float(row), d[2] = strength;
+}
+
+void WaterSurface::Pass(gfx::Device& device, const char* technique, gfx::Texture* target) {
+  gfx::Effect& e = *program;
+  device.SetRenderTarget(target);
+  const float w = float(target->Width()) - 0.5f, h = float(target->Height()) - 0.5f;
+  // Pre-transformed corners covering the target exactly.
+  const float quad[4][4] = {{-0.5f, -0.5f, 0, 1}, {w, -0.5f, 0, 1}, {-0.5f, h, 0, 1}, {w, h, 0, 1}};
+  e.SetTechnique(technique);
+  int passes = e.Begin();
+  for (int i = 0; i < passes; ++i) {
+    e.BeginPass(i);
+    device.SetFvf(gfx::kFvfXyzRhw);
+    device.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof quad[0]);
+    e.EndPass();
+  }
+  e.End();
+}
+
+bool WaterSurface::Simulate(gfx::Device& device) {
+  if (!IsReady()) return false;
+  gfx::Effect& e = *program;
+  gfx::Texture* previous = device.GetRenderTarget();
+  e.SetFloat("Damping", damping);
+  e.SetFloat("Gain", gain);
+  e.SetFloat("CellCount", float(count_));
+  for (int step = 0; step < 4; ++step) {
+    // Drops reach the velocities before the first step's relaxation, as if made at once.
+    e.SetFloatArray("Drops", pending_);
+    e.SetTexture("Field", field_[0].get());
+    Pass(device, "Relax", field_[1].get());
+    e.SetTexture("Field", field_[1].get());
+    Pass(device, "ColumnSums", sums_.get());
+    e.SetTexture("Sums", sums_.get());
+    Pass(device, "Mean", total_.get());
+    e.SetTexture("Total", total_.get());
+    Pass(device, "Heights", field_[0].get());
+    if (pendingCount_) {
+      pending_.fill(0);
+      pendingCount_ = 0;
     }
-}
-
-float WaterSurface::Height(int r, int c) const {
-  int rows = int(rows_), cols = int(columns_);
-  r = (r % rows + rows) % rows;
-  c = (c % cols + cols) % cols;
-  return cells_[size_t(r) * columns_ + size_t(c)].height;
-}
-
-void WaterSurface::Step() {
-  float sum = 0;
-  const int rows = int(rows_), cols = int(columns_);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      Cell& cell = cells_[size_t(r) * columns_ + size_t(c)];
-      float m = 0;
-      if (r == 0 || r == rows - 1 || c == 0) {
-        // The border is held still (the last column is not: it wraps onto the first).
-        cell.height = cell.velocity = 0;
-      } else {
-        m = (Height(r - 1, c - 1) + Height(r - 1, c + 1) + Height(r + 1, c - 1) + Height(r + 1, c + 1)) * 0.083333336f +
-            (Height(r - 1, c) + Height(r + 1, c) + Height(r, c - 1) + Height(r, c + 1)) * 0.16666667f;
-      }
-      cell.velocity = (m - cell.height) * 0.25f + cell.velocity * damping;
-      sum += cell.height + cell.velocity;
-    }
-  mean = sum / float(count_);
-  for (Cell& cell : cells_) cell.height = cell.height + cell.velocity * gain - mean;
-}
-
-void WaterSurface::Simulate() {
-  for (int i = 0; i < 4; ++i) Step();
-}
-
-void WaterSurface::FillVertices(const Vec3& eye, WaterVertex* out) const {
-  const RefractionEntry* table = RefractionTable();
-  const int rows = int(rows_), cols = int(columns_);
-  const float stepX = sizeX / float(cols - 1), stepZ = sizeY / float(rows - 1);
-  const float shrink = 1 - 0.05f * depth;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      WaterVertex& v = out[size_t(r) * columns_ + size_t(c)];
-      float x = -sizeX / 2 + float(c) * stepX;
-      float z = -sizeY / 2 + float(r) * stepZ;
-      float h = Height(r, c);
-      float left = Height(r - 1, c - 1) + Height(r, c - 1) + Height(r + 1, c - 1);
-      float right = Height(r - 1, c + 1) + Height(r, c + 1) + Height(r + 1, c + 1);
-      float before = Height(r - 1, c - 1) + Height(r - 1, c) + Height(r - 1, c + 1);
-      float after = Height(r + 1, c - 1) + Height(r + 1, c) + Height(r + 1, c + 1);
-      Vec3 n = Normalize(Vec3{left - right, 1, before - after});
-      Vec3 p{x, h, z};
-      Vec3 e = Normalize(eye - p);
-      // A normal facing away from the eye would index before the table.
-      int i = std::clamp(int(std::lround(Dot(e, n) * 255)), 0, 255);
-      const RefractionEntry& t = table[i];
-      Vec3 dir = (n * t.a + e) * t.b;
-      Vec3 q{x, h - 20, z};
-      float b = 2 * Dot(dir, q);
-      float cc = Dot(q, q) - 1225;
-      // Corners of very wide planes lie outside the bowl: no depth there.
-      float disc = std::max(b * b - 4 * cc, 0.0f);
-      float dist = depth * (std::sqrt(disc) - b) * 0.5f;
-      v = {x, h, z, n.x, n.y, n.z, t.color,
-           shrink * (x + dist * dir.x) * invSizeX + 0.5f,
-           shrink * (z + dist * dir.z) * invSizeY + 0.5f};
-    }
-}
-
-bool WaterSurface::Update(const Vec3& eye) {
-  // Without its buffers (device lost) the water waits, calm, for the reset.
-  if (!HasBuffers()) return false;
-  Simulate();
-  void* p = vertices_->Lock(0, size_t(count_) * sizeof(WaterVertex), true);
-  if (!p) return false;
-  FillVertices(eye, static_cast<WaterVertex*>(p));
-  vertices_->Unlock();
+  }
+  // No sampler may keep a target that a later pass draws into.
+  for (const char* name : {"Field", "Sums", "Total"}) e.SetTexture(name, nullptr);
+  device.SetRenderTarget(previous);
   return true;
 }
 
-void WaterSurface::Draw(gfx::Device& device) const {
-  if (!HasBuffers()) return;
-  device.SetFvf(gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse | gfx::kFvfTex1);
-  device.SetStreamSource(vertices_.get(), 0, sizeof(WaterVertex));
-  device.SetIndices(indices_.get());
-  device.DrawIndexedPrimitive(gfx::Primitive::TriangleStrip, 0, 0, int(IndexCount()) - 2);
+void WaterSurface::Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye) {
+  if (!IsReady()) return;
+  gfx::Effect& e = *program;
+  e.SetTechnique("Water");
+  e.SetTexture("Field", field_[0].get());
+  e.SetTexture("Table", table_.get());
+  e.SetTexture("Picture", picture);
+  e.SetVector("Eye", {eye.x, eye.y, eye.z, 0});
+  e.SetFloat("Depth", depth);
+  const float inverse[2] = {invSizeX, invSizeY};
+  e.SetFloatArray("InverseSize", inverse);
+  int passes = e.Begin();
+  for (int i = 0; i < passes; ++i) {
+    e.BeginPass(i);
+    device.SetFvf(gfx::kFvfXyz | gfx::kFvfTex1);
+    device.SetStreamSource(vertices_.get(), 0, sizeof(WaterGridVertex));
+    device.SetIndices(indices_.get());
+    device.DrawIndexedPrimitive(gfx::Primitive::TriangleStrip, 0, 0, int(IndexCount()) - 2);
+    e.EndPass();
+  }
+  e.End();
+  for (const char* name : {"Field", "Picture"}) e.SetTexture(name, nullptr);
 }
 
 }  // namespace mirevale

@@ -1,7 +1,9 @@
-// WaterSurface: the height field of the water ring layer, simulated on the
-// processor, and the triangle strip that draws it.
+// WaterSurface: the height field of the water ring layer, simulated on the GPU
+// (resources/effects/water_ring.fx) in two float targets, and the triangle strip
+// that draws it, its vertices lit and refracted by the same program.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,18 +15,11 @@ namespace mirevale {
 
 namespace gfx {
 class Device;
+class Effect;
 class IndexBuffer;
+class Texture;
 class VertexBuffer;
 }  // namespace gfx
-
-// Position, normal, diffuse, one texture coordinate pair: 36 bytes.
-struct WaterVertex {
-  float x, y, z;
-  float nx, ny, nz;
-  uint32_t diffuse;
-  float u, v;
-};
-static_assert(sizeof(WaterVertex) == 36);
 
 // One entry per cos(angle of incidence) in 1/256 steps: the refraction factors
 // of water (index 1.333) and a colour whose alpha grows towards grazing angles.
@@ -35,32 +30,33 @@ struct RefractionEntry {
 // The shared table of 256 entries, built on first use.
 const RefractionEntry* RefractionTable();
 
+// Position and the vertex's cell (column, row): the program reads the rest from the field.
+struct WaterGridVertex {
+  float x, y, z;
+  float column, row;
+};
+static_assert(sizeof(WaterGridVertex) == 20);
+
 class WaterSurface {
  public:
-  struct Cell {
-    float height = 0, velocity = 0;
-  };
   static constexpr uint32_t kMaxCells = 65536;  // 16-bit indices
+  // Drops wait here for the next simulation; a frame makes at most two (sizing and clock).
+  static constexpr int kMaxPendingDrops = 4;
 
   // Picks the grid for picture aspect g = height / width and the row and
-  // column density factors c and d, and empties the water. The device
-  // buffers are made again when a device is given.
+  // column density factors c and d, empties the water and drops once. The
+  // targets and buffers are made again when a device is given.
   void Size(float aspect, float rowFactor, float columnFactor, gfx::Device* device);
-  // One raindrop at a random inner cell (column drawn first).
+  // One raindrop at a random inner cell (column drawn first), applied to the
+  // velocities at the start of the next simulation.
   void Drop();
-  // The four simulation steps of one frame.
-  void Simulate();
-  // One simulation step (the relaxation pass, then the heights).
-  void Step();
-  // The vertices as seen from `eye`: positions, normals, refracted texture
-  // coordinates and the table colour. `out` holds VertexCount() vertices.
-  void FillVertices(const Vec3& eye, WaterVertex* out) const;
-  // Simulates and rewrites the vertex buffer; false when the buffers are missing.
-  bool Update(const Vec3& eye);
-  // Draws the strip with the current transforms and states.
-  void Draw(gfx::Device& device) const;
+  // The four simulation steps of one frame; false (the water waits) without
+  // the program, targets or buffers.
+  bool Simulate(gfx::Device& device);
+  // Draws the strip with the current transforms, seen from `eye`, showing `picture`.
+  void Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye);
   void ReleaseBuffers();
-  bool HasBuffers() const { return vertices_ && indices_; }
+  bool IsReady() const;
 
   // One spiral triangle strip over a W x H grid (W, H even): 2 W H indices.
   static std::vector<uint16_t> SpiralIndices(uint32_t columns, uint32_t rows);
@@ -70,23 +66,33 @@ class WaterSurface {
   uint32_t CellCount() const { return count_; }
   uint32_t VertexCount() const { return count_; }
   uint32_t IndexCount() const { return 2 * count_; }
-  Cell& At(uint32_t row, uint32_t column) { return cells_[row * columns_ + column]; }
-  const Cell& At(uint32_t row, uint32_t column) const { return cells_[row * columns_ + column]; }
+  // (height, velocity) per cell at texel (column, row); null until sized on a device.
+  gfx::Texture* Field() const { return field_[0].get(); }
+  // Drops since the last sizing (that one included).
+  uint64_t DropCount() const { return drops_; }
 
+  // Our program, set by the layer; without it the water stays calm.
+  std::shared_ptr<gfx::Effect> program;
   float sizeX = 40, sizeY = 30;
   float invSizeX = 1, invSizeY = 1;
-  float mean = 0;
   float gain = 1.0f;      // k: velocity to height
   float strength = 0.5f;  // s: impulse of one drop
   float damping = 0.99f;  // q: velocity kept per step
   float depth = 0.2f;     // f: apparent depth
 
  private:
-  float Height(int row, int column) const;  // wraps around
   void MakeBuffers(gfx::Device& device);
+  // One full-target pass of `technique` into `target`.
+  void Pass(gfx::Device& device, const char* technique, gfx::Texture* target);
 
   uint32_t columns_ = 4, rows_ = 4, count_ = 16;
-  std::vector<Cell> cells_ = std::vector<Cell>(16);
+  uint64_t drops_ = 0;
+  // Pending drops: column, row, strength, unused; strength 0 for none.
+  std::array<float, 4 * kMaxPendingDrops> pending_{};
+  int pendingCount_ = 0;
+  // field_[0] holds the state between frames, field_[1] the relaxed field of a step.
+  std::shared_ptr<gfx::Texture> field_[2];
+  std::shared_ptr<gfx::Texture> sums_, total_, table_;
   std::shared_ptr<gfx::VertexBuffer> vertices_;
   std::shared_ptr<gfx::IndexBuffer> indices_;
 };

@@ -112,6 +112,10 @@ class DS_2D_Light : public DS_IOF_Item {
   virtual void DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes);
 
   // [SECTION] Drawing into a texture (layer_targets.cpp)
+  // Lays the layer out for a target of `width` x `height` in picture-position
+  // `mode` until the matching EndTargetSize (the target itself is not switched).
+  virtual void BeginTargetSize(int width, int height, int mode);
+  virtual void EndTargetSize();
   // Draws into `target`, laid out as an off-screen target of its size, until
   // the matching PopRenderTarget; pushes nest.
   void PushRenderTarget(gfx::Texture* target);

@@ -1,5 +1,6 @@
-// DS_2D_Light: objects that draw into a texture of their own (glows, texts,
-// lightning) push it as the target and get the off-screen layout for its size.
+// DS_2D_Light: laying out for another target size, and objects that draw into
+// a texture of their own (glows, texts, lightning) pushing it as the target
+// with the off-screen layout for its size.
 #include "gfx/device.h"
 #include "scene/layer.h"
 #include "scene/scene_context.h"
@@ -8,32 +9,46 @@
 
 namespace mirevale {
 
-void DS_2D_Light::PushRenderTarget(gfx::Texture* target) {
-  gfx::Device& d = *SceneDevice();
+void DS_2D_Light::BeginTargetSize(int width, int height, int mode) {
   DS_ViewState& vs = ViewState();
-  pushedTargets_.push_back({d.GetRenderTarget(), vs.mode, d.States().colorWrite});
-  // The back buffer's alpha may be masked off; a texture of its own keeps its alpha.
-  d.States().colorWrite |= gfx::kWriteAlpha;
+  pushedSizeMode = vs.mode;
   vs.savedSizes.emplace_back(targetWidth, targetHeight);
   sizePushed = true;
-  targetWidth = target ? target->Width() : 0;
-  targetHeight = target ? target->Height() : 0;
+  targetWidth = width;
+  targetHeight = height;
+  ComputeView(mode);
+}
+
+void DS_2D_Light::EndTargetSize() {
+  DS_ViewState& vs = ViewState();
+  if (vs.savedSizes.empty()) return;
+  std::tie(targetWidth, targetHeight) = vs.savedSizes.back();
+  vs.savedSizes.pop_back();
+  sizePushed = !vs.savedSizes.empty();
+  ComputeView(pushedSizeMode);
+}
+
+void DS_2D_Light::PushRenderTarget(gfx::Texture* target) {
+  gfx::Device& d = *SceneDevice();
+  // The mode an enclosing BeginTargetSize saved: this push's own Begin replaces it.
+  pushedTargets_.push_back({d.GetRenderTarget(), pushedSizeMode, d.States().colorWrite});
+  // The back buffer's alpha may be masked off; a texture of its own keeps its alpha.
+  d.States().colorWrite |= gfx::kWriteAlpha;
   d.SetRenderTarget(target);
-  ComputeView(kOffscreen);
+  BeginTargetSize(target ? target->Width() : 0, target ? target->Height() : 0, kOffscreen);
 }
 
 void DS_2D_Light::PopRenderTarget() {
   if (pushedTargets_.empty()) return;
   gfx::Device& d = *SceneDevice();
-  DS_ViewState& vs = ViewState();
   const PushedTarget pushed = pushedTargets_.back();
   pushedTargets_.pop_back();
-  std::tie(targetWidth, targetHeight) = vs.savedSizes.back();
-  vs.savedSizes.pop_back();
-  sizePushed = !vs.savedSizes.empty();
+  // Pushes inside this one have put back what they replaced, so the saved mode
+  // is this push's own; then the enclosing one's again.
+  EndTargetSize();
+  pushedSizeMode = pushed.mode;
   d.SetRenderTarget(pushed.target);
   d.States().colorWrite = pushed.colorWrite;
-  ComputeView(pushed.mode);
 }
 
 }  // namespace mirevale

@@ -1,6 +1,6 @@
-// The water ring simulation against its update rule, worked by hand: grid
-// sizing, the spiral strip, drops, relaxation steps, damping and the
-// refracted texture coordinates.
+// The water ring's rule worked by hand: grid sizing, the spiral strip, and the
+// processor reference (water_rule.h) of drops, relaxation steps, damping and the
+// refracted texture coordinates that the GPU simulation is compared with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,13 @@
 #include "layers/water_ring.h"
 #include "layers/water_surface.h"
 #include "scene/random.h"
+#include "water_rule.h"
 
 namespace mirevale {
 namespace {
+
+using test::WaterRule;
+using test::WaterVertex;
 
 TEST(RefractionTable, EntriesFollowSnellsLawForWater) {
   struct Case {
@@ -77,15 +81,10 @@ TEST(WaterSurface, SpiralCoversEveryCellOfLargeGridsWithEdgesBetweenNeighbours) 
   }
 }
 
-TEST(WaterSurface, ADropSubtractsItsKernelAroundARandomInnerCell) {
-  WaterSurface s;
-  s.Size(1, 1, 0.0625f, nullptr);  // 8 x 8
-  ASSERT_EQ(s.Columns(), 8u);
-  s.strength = 0.45f;
-  for (uint32_t r = 0; r < 8; ++r)
-    for (uint32_t c = 0; c < 8; ++c) s.At(r, c) = {};
+TEST(WaterRule, ADropSubtractsItsKernelAroundARandomInnerCell) {
+  WaterRule s(8, 8);
   SeedRand(1);  // rand() gives 41 then 18467: column 41 % 6 + 1 = 6, row 18467 % 6 + 1 = 6
-  s.Drop();
+  s.Drop(0.45f);
   EXPECT_FLOAT_EQ(s.At(6, 6).velocity, -0.45f * 0.25f);
   EXPECT_FLOAT_EQ(s.At(5, 6).velocity, -0.45f * 0.125f);
   EXPECT_FLOAT_EQ(s.At(6, 7).velocity, -0.45f * 0.125f);
@@ -97,20 +96,16 @@ TEST(WaterSurface, ADropSubtractsItsKernelAroundARandomInnerCell) {
 
 // A 6 x 6 surface, still but for one cell moving down (velocity -0.25 at row 2,
 // column 2), gain 1, damping 0.99.
-WaterSurface Impulse() {
-  WaterSurface s;
-  s.Size(1, 1, 0.046875f, nullptr);  // 6 x 6
-  for (uint32_t r = 0; r < 6; ++r)
-    for (uint32_t c = 0; c < 6; ++c) s.At(r, c) = {};
+WaterRule Impulse() {
+  WaterRule s(6, 6);
   s.gain = 1;
   s.damping = 0.99f;
   s.At(2, 2).velocity = -0.25f;
   return s;
 }
 
-TEST(WaterSurface, OneStepOfTheUpdateRule) {
-  WaterSurface s = Impulse();
-  ASSERT_EQ(s.Rows(), 6u);
+TEST(WaterRule, OneStepOfTheUpdateRule) {
+  WaterRule s = Impulse();
   s.Step();
   // Heights are all 0, so every m is 0: the impulse keeps 0.99 of itself
   // (-0.2475), the mean is -0.2475 / 36 = -0.006875, and every height becomes
@@ -122,8 +117,8 @@ TEST(WaterSurface, OneStepOfTheUpdateRule) {
   EXPECT_FLOAT_EQ(s.At(0, 0).height, 0.006875f);  // the border is zeroed first, then loses the mean
 }
 
-TEST(WaterSurface, FourStepsOfTheUpdateRule) {
-  WaterSurface s = Impulse();
+TEST(WaterRule, FourStepsOfTheUpdateRule) {
+  WaterRule s = Impulse();
   s.Simulate();
   struct Case {
     uint32_t r, c;
@@ -144,22 +139,20 @@ TEST(WaterSurface, FourStepsOfTheUpdateRule) {
   }
 }
 
-float MaxAbsHeight(const WaterSurface& s) {
+float MaxAbsHeight(const WaterRule& s) {
   float m = 0;
-  for (uint32_t r = 0; r < s.Rows(); ++r)
-    for (uint32_t c = 0; c < s.Columns(); ++c) m = std::max(m, std::abs(s.At(r, c).height));
+  for (const WaterRule::Cell& c : s.cells) m = std::max(m, std::abs(c.height));
   return m;
 }
 
-TEST(WaterSurface, RingsDieAwayAndStrongerDampingStopsThemSooner) {
+TEST(WaterRule, RingsDieAwayAndStrongerDampingStopsThemSooner) {
   float left[2];
   const float damping[2] = {0.9f, 0.99f};
   for (int i = 0; i < 2; ++i) {
-    WaterSurface s;
-    s.Size(0.75f, 1, 0.25f, nullptr);  // 32 x 24
+    WaterRule s(32, 24);
     s.damping = damping[i];
     SeedRand(7);
-    s.Drop();
+    s.Drop(0.5f);
     s.Simulate();
     float start = MaxAbsHeight(s);
     for (int f = 0; f < 300; ++f) s.Simulate();
@@ -170,12 +163,9 @@ TEST(WaterSurface, RingsDieAwayAndStrongerDampingStopsThemSooner) {
   EXPECT_LT(left[0], left[1]);
 }
 
-TEST(WaterSurface, ACalmSurfaceShowsThePictureUpright) {
-  WaterSurface s;
-  s.Size(0.75f, 1, 1, nullptr);
-  for (uint32_t r = 0; r < s.Rows(); ++r)
-    for (uint32_t c = 0; c < s.Columns(); ++c) s.At(r, c) = {};
-  std::vector<WaterVertex> v(s.VertexCount());
+TEST(WaterRule, ACalmSurfaceShowsThePictureUpright) {
+  WaterRule s(128, 96);  // 4:3, 40 x 30 units
+  std::vector<WaterVertex> v(s.cells.size());
   s.FillVertices(DS_WaterRingLight::kEye, v.data());
   const WaterVertex& first = v.front();
   const WaterVertex& last = v.back();
@@ -189,27 +179,25 @@ TEST(WaterSurface, ACalmSurfaceShowsThePictureUpright) {
   EXPECT_NEAR(first.u, 0.0026291f, 1e-5f);
   EXPECT_NEAR(first.v, 0.0026291f, 1e-5f);
   EXPECT_NEAR(last.u, 0.9973709f, 1e-5f);
-  EXPECT_NEAR(v[s.Columns() - 1].u, 0.9973709f, 1e-5f);  // top right: u grows to the right
-  EXPECT_NEAR(v[s.Columns() - 1].v, 0.0026291f, 1e-5f);  // and v downwards
+  EXPECT_NEAR(v[s.columns - 1].u, 0.9973709f, 1e-5f);  // top right: u grows to the right
+  EXPECT_NEAR(v[s.columns - 1].v, 0.0026291f, 1e-5f);  // and v downwards
   EXPECT_EQ(first.diffuse, 0u);                         // entry 250: alpha 5^3 / 65536 = 0
 }
 
-TEST(WaterSurface, AVeryWidePlaneOutsideTheBowlStaysFinite) {
-  WaterSurface s;
-  s.Size(0.25f, 1, 1, nullptr);  // 120 x 30 units: the corners lie outside the bowl
-  std::vector<WaterVertex> v(s.VertexCount());
+TEST(WaterRule, AVeryWidePlaneOutsideTheBowlStaysFinite) {
+  WaterRule s(128, 32);
+  s.sizeX = 120;  // 120 x 30 units: the corners lie outside the bowl
+  std::vector<WaterVertex> v(s.cells.size());
   s.FillVertices(DS_WaterRingLight::kEye, v.data());
   EXPECT_NEAR(v.front().u, 0.0270311f, 1e-5f);
   for (const WaterVertex& w : v) ASSERT_TRUE(std::isfinite(w.u) && std::isfinite(w.v));
 }
 
-TEST(WaterSurface, NormalsLeanAwayFromAHump) {
-  WaterSurface s;
-  s.Size(1, 1, 0.0625f, nullptr);  // 8 x 8, 30 x 30 units
-  for (uint32_t r = 0; r < 8; ++r)
-    for (uint32_t c = 0; c < 8; ++c) s.At(r, c) = {};
+TEST(WaterRule, NormalsLeanAwayFromAHump) {
+  WaterRule s(8, 8);
+  s.sizeX = 30;
   s.At(4, 4).height = 1;
-  std::vector<WaterVertex> v(s.VertexCount());
+  std::vector<WaterVertex> v(s.cells.size());
   s.FillVertices(DS_WaterRingLight::kEye, v.data());
   // Column 3 has the hump on its right: normal (0 - 1, 1, 0) normalised.
   const WaterVertex& leftOfHump = v[4 * 8 + 3];
@@ -247,20 +235,11 @@ TEST(WaterRingLight, DerivedSettings) {
   }
 }
 
-// Sum of all velocities: each drop adds -strength (its kernel sums to 1).
-float DroppedImpulse(DS_WaterRingLight& layer) {
-  WaterSurface& s = layer.surface();
-  float sum = 0;
-  for (uint32_t r = 0; r < s.Rows(); ++r)
-    for (uint32_t c = 0; c < s.Columns(); ++c) sum += s.At(r, c).velocity;
-  return -sum / s.strength;
-}
-
 TEST(WaterRingLight, DropsFollowTheDropRate) {
   struct Case {
     unsigned rate;  // n / 60 drops a second
     std::vector<float> times;
-    float drops;  // besides the one of the sizing
+    uint64_t drops;  // besides the one of the sizing
   };
   const Case cases[] = {
       {30, {0.5f, 1.0f, 2.01f, 2.5f, 4.02f}, 2},  // every 2 s, at most one a frame
@@ -271,9 +250,9 @@ TEST(WaterRingLight, DropsFollowTheDropRate) {
   for (const Case& c : cases) {
     DS_WaterRingLight layer;
     layer.dropRate.Set(c.rate);
-    layer.CreateResources();  // no device: the simulation waits, the drops do not
+    layer.CreateResources();  // no device: the water waits, the drop clock does not
     for (float t : c.times) layer.FrameMove(t);
-    EXPECT_NEAR(DroppedImpulse(layer), 1 + c.drops, 1e-4f) << "rate " << c.rate;
+    EXPECT_EQ(layer.surface().DropCount(), 1 + c.drops) << "rate " << c.rate;
   }
 }
 

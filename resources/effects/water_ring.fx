@@ -1,0 +1,194 @@
+# The water ring layer's surface: a height field simulated on the GPU and the lit, refracting
+# strip drawn from it. The field is a G32R32F target, one texel per cell (column, row), red the
+# height, green the velocity. One simulation step is four passes, each over a full target:
+#   Relax       Field -> next field: new velocities (drops first), heights kept, border at rest
+#   ColumnSums  next field -> one row: per column, the sum of height + velocity
+#   Mean        that row -> 1 x 1: the mean over all cells
+#   Heights     next field + Total -> field: height + velocity x Gain - mean
+# Water draws the strip: vertices carry their cell in texture set 0, the shader reads the
+# heights around it for the normal, refracts through "Table" (the refraction factors a, b per
+# cos(incidence) x 256) into a bowl of radius 35 and looks "Picture" up there; the device's
+# light and material give the specular highlight, added to the picture.
+# Parameters: Field, Sums, Total, Table, Picture; Damping, Gain, CellCount, Drops (4 x 4:
+# column, row, strength, unused), Eye (3), Depth, InverseSize (2).
+
+sampler Field point clamp
+sampler Sums point clamp
+sampler Total point clamp
+sampler Table point clamp
+sampler Picture linear mirror
+
+technique Relax
+  pass
+    blend off
+    cull none
+    depth off
+    fragment relax
+
+technique ColumnSums
+  pass
+    blend off
+    cull none
+    depth off
+    fragment column_sums
+
+technique Mean
+  pass
+    blend off
+    cull none
+    depth off
+    fragment mean
+
+technique Heights
+  pass
+    blend off
+    cull none
+    depth off
+    fragment heights
+
+technique Water
+  pass
+    cull none
+    depth off
+    vertex water_vertex
+    fragment water_pixel
+
+glsl relax
+uniform sampler2D Field;
+uniform float Damping;
+uniform vec4 Drops[4];
+// The rule visits cells in row order and zeroes each border cell's height as it passes, so a
+// neighbour on the border reads 0 once visited (row 0, and column 0 up to this row) and its
+// stored height otherwise.
+float Neighbour(int r, int c, int row, ivec2 size) {
+  c = c % size.x;
+  if (r == 0 || (c == 0 && r <= row)) return 0.0;
+  return texelFetch(Field, ivec2(c, r), 0).r;
+}
+void main() {
+  ivec2 size = textureSize(Field, 0);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  int c = p.x, r = p.y;
+  vec2 cell = texelFetch(Field, p, 0).rg;
+  float v = cell.g;
+  for (int i = 0; i < 4; ++i) {
+    ivec2 d = abs(p - ivec2(Drops[i].xy));
+    if (d.x <= 1 && d.y <= 1) {
+      int ring = d.x + d.y;
+      v -= Drops[i].z * (ring == 0 ? 0.25 : ring == 1 ? 0.125 : 0.0625);
+    }
+  }
+  if (r == 0 || r == size.y - 1 || c == 0) {
+    o_color = vec4(0.0, 0.0, 0.0, 1.0);
+    return;
+  }
+  float corners = Neighbour(r - 1, c - 1, r, size) + Neighbour(r - 1, c + 1, r, size) +
+                  Neighbour(r + 1, c - 1, r, size) + Neighbour(r + 1, c + 1, r, size);
+  float edges = Neighbour(r - 1, c, r, size) + Neighbour(r + 1, c, r, size) +
+                Neighbour(r, c - 1, r, size) + Neighbour(r, c + 1, r, size);
+  float m = corners * 0.083333336 + edges * 0.16666667;
+  o_color = vec4(cell.r, (m - cell.r) * 0.25 + v * Damping, 0.0, 1.0);
+}
+end
+
+glsl column_sums
+uniform sampler2D Field;
+void main() {
+  int c = int(gl_FragCoord.x);
+  int rows = textureSize(Field, 0).y;
+  float sum = 0.0;
+  for (int r = 0; r < rows; ++r) {
+    vec2 f = texelFetch(Field, ivec2(c, r), 0).rg;
+    sum += f.r + f.g;
+  }
+  o_color = vec4(sum, 0.0, 0.0, 1.0);
+}
+end
+
+glsl mean
+uniform sampler2D Sums;
+uniform float CellCount;
+void main() {
+  int columns = textureSize(Sums, 0).x;
+  float sum = 0.0;
+  for (int c = 0; c < columns; ++c) sum += texelFetch(Sums, ivec2(c, 0), 0).r;
+  o_color = vec4(sum / CellCount, 0.0, 0.0, 1.0);
+}
+end
+
+glsl heights
+uniform sampler2D Field;
+uniform sampler2D Total;
+uniform float Gain;
+void main() {
+  vec2 f = texelFetch(Field, ivec2(gl_FragCoord.xy), 0).rg;
+  float mean = texelFetch(Total, ivec2(0, 0), 0).r;
+  o_color = vec4(f.r + f.g * Gain - mean, f.g, 0.0, 1.0);
+}
+end
+
+glsl water_vertex
+uniform sampler2D Field;
+uniform sampler2D Table;
+uniform vec3 Eye;
+uniform float Depth;
+uniform vec2 InverseSize;
+uniform vec3 u_lightDir;
+uniform vec4 u_lightSpecular;
+uniform vec4 u_matSpecular;
+uniform float u_matPower;
+float Height(int r, int c, ivec2 size) {
+  return texelFetch(Field, ivec2((c + size.x) % size.x, (r + size.y) % size.y), 0).r;
+}
+void main() {
+  ivec2 size = textureSize(Field, 0);
+  int c = int(a_tex0.x + 0.5), r = int(a_tex0.y + 0.5);
+  float h = Height(r, c, size);
+  float left = Height(r - 1, c - 1, size) + Height(r, c - 1, size) + Height(r + 1, c - 1, size);
+  float right = Height(r - 1, c + 1, size) + Height(r, c + 1, size) + Height(r + 1, c + 1, size);
+  float before = Height(r - 1, c - 1, size) + Height(r - 1, c, size) + Height(r - 1, c + 1, size);
+  float after = Height(r + 1, c - 1, size) + Height(r + 1, c, size) + Height(r + 1, c + 1, size);
+  vec3 n = normalize(vec3(left - right, 1.0, before - after));
+  vec3 p = vec3(a_position.x, h, a_position.z);
+  vec3 e = normalize(Eye - p);
+  // A normal facing away from the eye would index before the table.
+  int i = clamp(int(floor(dot(e, n) * 255.0 + 0.5)), 0, 255);
+  vec2 ab = texelFetch(Table, ivec2(i, 0), 0).rg;
+  vec3 t = (n * ab.x + e) * ab.y;
+  // Where the refracted ray meets the bowl; outside it (corners of very wide planes) no depth.
+  vec3 q = vec3(p.x, h - 20.0, p.z);
+  float b = 2.0 * dot(t, q);
+  float cc = dot(q, q) - 1225.0;
+  float dist = Depth * (sqrt(max(b * b - 4.0 * cc, 0.0)) - b) * 0.5;
+  float shrink = 1.0 - 0.05 * Depth;
+  v_texcoord0 = vec4(shrink * (p.x + dist * t.x) * InverseSize.x + 0.5,
+                     shrink * (p.z + dist * t.z) * InverseSize.y + 0.5, 0.0, 1.0);
+  v_texcoord1 = vec4(0.0);
+  // Placed as the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 cameraPos = u_worldView * vec4(p, 1.0);
+  vec4 clip = u_proj * cameraPos;
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
+  // The highlight of the directional light, as the device's lighting computes it.
+  vec3 nv = normalize(mat3(u_worldView) * n);
+  vec3 spec = vec3(0.0);
+  if (dot(nv, u_lightDir) > 0.0) {
+    vec3 hv = normalize(u_lightDir + normalize(-cameraPos.xyz));
+    spec = u_matSpecular.rgb * u_lightSpecular.rgb *
+           (u_matPower > 0.0 ? pow(max(dot(nv, hv), 0.0), u_matPower) : 1.0);
+  }
+  v_specular = clamp(spec, 0.0, 1.0);
+  v_diffuse = vec4(0.0, 0.0, 0.0, 1.0);
+}
+end
+
+glsl water_pixel
+uniform sampler2D Picture;
+void main() {
+  vec4 t = texture(Picture, v_texcoord0.xy);
+  o_color = vec4(min(t.rgb + v_specular, vec3(1.0)), t.a);
+}
+end
