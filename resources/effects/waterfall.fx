@@ -4,6 +4,7 @@
 # background looked up at "shift" (so it slides along the fall), tinted by "base_color",
 # weighted by "transluency" and by how bright it is: "treshold" 1 lets everything but the
 # darkest parts fall, lower values only the bright water.
+# Both fade out towards the grid's sides and ends, so the region has no visible outline.
 # Parameters: Background, Mask, NoiseMap; noise_shift (2), bump_scale (2), noise_amplitude,
 # base_color (3), treshold, shift (2), transluency, MaskOn.
 
@@ -16,6 +17,7 @@ technique Noise
     blend off
     cull none
     depth off
+    vertex place
     fragment noise
 
 technique ColorWaves
@@ -23,6 +25,7 @@ technique ColorWaves
     blend srcalpha invsrcalpha
     cull none
     depth off
+    vertex place
     fragment waves
 
 glsl common
@@ -30,6 +33,29 @@ uniform sampler2D Background;
 uniform sampler2D Mask;
 uniform float MaskOn;
 float MaskAt(vec2 uv) { return MaskOn > 0.5 ? texture(Mask, uv).r : 1.0; }
+// v_texcoord1: the place in the grid, x along its rows and y from the first row to the last.
+float EdgeFade() {
+  vec2 g = v_texcoord1.xy;
+  return smoothstep(0.0, 0.2, g.x) * smoothstep(1.0, 0.8, g.x) * smoothstep(0.0, 0.06, g.y) *
+         smoothstep(1.0, 0.9, g.y);
+}
+end
+
+glsl place
+void main() {
+  // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 clip = u_proj * (u_worldView * vec4(a_position.xyz, 1.0));
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
+  v_diffuse = vec4(1.0);
+  v_specular = vec3(0.0);
+  v_texcoord0 = vec4(a_tex0, 0.0, 1.0);
+  // The grid has 2 x 2 cells, vertices row by row: the index gives the place in it.
+  v_texcoord1 = vec4(float(gl_VertexID % 3) * 0.5, float(gl_VertexID / 3) * 0.5, 0.0, 1.0);
+}
 end
 
 glsl noise
@@ -41,7 +67,7 @@ void main() {
   vec2 uv = v_texcoord0.xy;
   vec2 n = texture(NoiseMap, uv * bump_scale + noise_shift).rg * 2.0 - 1.0;
   vec3 c = texture(Background, uv + n * noise_amplitude).rgb;
-  o_color = vec4(mix(texture(Background, uv).rgb, c, MaskAt(uv)), 1.0);
+  o_color = vec4(mix(texture(Background, uv).rgb, c, MaskAt(uv) * EdgeFade()), 1.0);
 }
 end
 
@@ -55,6 +81,9 @@ void main() {
   vec3 c = texture(Background, uv + shift).rgb;
   float luma = dot(c, vec3(0.299, 0.587, 0.114));
   float w = smoothstep(1.0 - treshold, 1.0 - treshold + 0.25, luma);
-  o_color = vec4(c + base_color, clamp(transluency * w * MaskAt(uv), 0.0, 1.0));
+  // Strands of water across the fall: uneven, so the sheet does not look painted.
+  float x = v_texcoord1.x;
+  float strands = 0.55 + 0.45 * sin(x * 41.0 + sin(x * 13.0) * 2.5) * sin(x * 23.0 + 1.7);
+  o_color = vec4(c + base_color + vec3(0.12) * strands, clamp(transluency * w * strands * MaskAt(uv) * EdgeFade(), 0.0, 1.0));
 }
 end
