@@ -353,6 +353,35 @@ TEST_F(SquareRender, FireAddsLightOnlyInsideItsQuad) {
   EXPECT_GT(brighter, 32 * 32 / 2);
 }
 
+TEST_F(EffectRender, WaterfallFadesOutTowardsItsGridsSides) {
+  std::vector<Decoded> ref = Reference();
+  DS_WaterfallFX doc;
+  doc.layerCount.value = 3;
+  doc.strength.Set(40);
+  doc.angle.value = 270;
+  const Vec3 corners[4] = {{16, 2, 0}, {48, 2, 0}, {16, 30, 0}, {48, 30, 0}};
+  for (int i = 0; i < 4; ++i) doc.quad.corners[i].value = corners[i];
+  ViewInfo().pictureWidth = 64;
+  ViewInfo().pictureHeight = 32;
+  DS_WaterfallFX& fx = Add(doc);
+  test::AtTime(fx, 0.4f);
+  Render();
+  // How far each column's colours moved, summed over the rows.
+  std::vector<float> moved(64, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      Decoded got = Decode(x, y), want = ref[size_t(y) * 64 + x];
+      moved[x] += std::fabs(got.x - want.x) + std::fabs(got.y - want.y);
+    }
+  // The strands make single columns uneven: compare with the middle's mean.
+  float middle = 0;
+  for (int x = 24; x < 40; ++x) middle += moved[x] / 16;
+  ASSERT_GT(middle, 1.0f);
+  EXPECT_LT(moved[16], 0.15f * middle);  // the outermost columns: a hard edge moves them as much
+  EXPECT_LT(moved[47], 0.15f * middle);
+  EXPECT_EQ(moved[10], 0.0f);
+}
+
 // The fire with the pack's own flame shape and noise over a wide picture: the flames stand on
 // the grid's first row and rise from it, and neither the grid's sides nor its top show.
 class FireRender : public EffectRender {
