@@ -1,6 +1,4 @@
 # A 1920x1080 slide with one effect of each kind against one raw full-screen pass.
-pkg_check_modules(BENCH_EFFECTS_DEPS REQUIRED IMPORTED_TARGET epoxy)
 add_executable(bench_effects ${CMAKE_CURRENT_LIST_DIR}/effects_bench.cpp)
-target_link_libraries(bench_effects PRIVATE mirevale_document mirevale_gfx benchmark::benchmark
-                      PkgConfig::BENCH_EFFECTS_DEPS)
+target_link_libraries(bench_effects PRIVATE mirevale_bench_support mirevale_document)
 target_include_directories(bench_effects PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,7 +1,8 @@
 // One 1920x1080 slide with one effect of each kind (the picture, then the effect
-// over it), against a raw OpenGL full-screen pass sampling one texture, in the
-// same run. "passes" counts the full-screen passes the slide needs (the picture
-// and one per effect pass); "ratio" = frame / (raw pass x passes), goal <= 1.15.
+// over it, with the pack's own bump map, noise and flame pictures), against a raw
+// OpenGL full-screen pass sampling one texture, timed side by side. "passes" counts
+// the full-screen passes the slide needs (the picture and one per effect pass);
+// "goal_ratio" = frame / (raw pass x passes), goal <= 1.15.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
 #include "effects/background_copy.h"
 #include "effects/brush_obj.h"
 #include "effects/central.h"
@@ -24,6 +26,7 @@
 #include "scene/layer.h"
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
+#include "store/module_resources.h"
 #include "store/resource_store.h"
 
 namespace mirevale {
@@ -98,95 +101,93 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
+// The slide through our device: the picture, then the effect over it.
+struct EffectSlide {
+  std::unique_ptr<gfx::Device> device;
+  ModuleResources modules;  // the built-in pack: the real bump map, noise and flame
+  std::unique_ptr<ResourceStore> store;
+  std::unique_ptr<BenchLayer> layer;
+  std::vector<DS_SharedHandle<DS_ABObj>> objects;
+  int passes = 0;
+  float t = 1;
+
+  bool Init(const Kind& kind, std::string* error) {
+    device = gfx::CreateHeadlessDevice(kW, kH, error, gfx::Format::X8R8G8B8);
+    if (!device) return false;
+    SetSceneDevice(device.get());
+    store = std::make_unique<ResourceStore>(
+        *device, [this](std::u16string_view m, const ResourceId& type, uint32_t id) { return modules.Find(m, type, id); });
+    SetCurrentStore(store.get());
+    layer = std::make_unique<BenchLayer>();
+    auto picture = device->CreateTexture({kW, kH, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
+    picture->Update(0, {0, 0, kW, kH}, Texels(kW, kH).data(), kW * 4);
+    layer->SetPicture(picture);
+    layer->OnResetDevice();
+    layer->Resize(kW, kH);
+    ViewInfo().pictureWidth = kW;
+    ViewInfo().pictureHeight = kH;
+    std::unique_ptr<DS_FX_Constructor> doc = kind.make();
+    objects.push_back(doc->CreateObject());
+    passes = objects[0]->BackgroundPasses();
+    for (int i = 0; i < 5; ++i) Frame();  // build the programs' variants
+    return true;
+  }
+  void Frame() {
+    device->MakeCurrent();  // the raw pass's context may be current
+    objects[0]->FrameMove(t += 0.03f);
+    if (passes > 0) layer->BeginOffscreen();
+    layer->DrawBackground(0);
+    layer->DrawObjects(objects, passes);
+    glFinish();
+  }
+  ~EffectSlide() {
+    if (device) device->MakeCurrent();  // free our GL objects in our own context
+    objects.clear();
+    layer.reset();
+    SetCurrentStore(nullptr);
+    store.reset();
+    SetSceneDevice(nullptr);
+  }
+};
+
+// One full-screen pass sampling one texture, into a target of the same size.
+struct RawPass {
+  std::unique_ptr<gfx::GlContext> ctx;
+  bench::RawFullScreenPass pass;
+
+  bool Init(std::string* error) {
+    ctx = gfx::CreateEglHeadlessContext(error);
+    if (!ctx) return false;
+    ctx->MakeCurrent();
+    bench::RawTarget(bench::RawTexture(kW, kH, nullptr));
+    std::vector<uint32_t> texels = Texels(kW, kH);
+    bench::RawTexture(kW, kH, texels.data(), GL_BGRA);
+    pass.Make();
+    glViewport(0, 0, kW, kH);
+    return true;
+  }
+  void Frame() {
+    ctx->MakeCurrent();
+    pass.Draw();
+    glFinish();
+  }
+};
+
+// Both interleaved in one loop, so machine load hits them alike. "ratio" is the slide
+// against one raw pass; "goal_ratio" against the passes the slide needs (goal <= 1.15).
 void BM_EffectSlide(benchmark::State& state) {
   const Kind& kind = Kinds()[size_t(state.range(0))];
   state.SetLabel(kind.name);
   std::string error;
-  auto device = gfx::CreateHeadlessDevice(kW, kH, &error, gfx::Format::X8R8G8B8);
-  if (!device) return state.SkipWithError(error.c_str());
-  SetSceneDevice(device.get());
-  {
-    ResourceStore store(*device, nullptr);
-    SetCurrentStore(&store);
-    BenchLayer layer;
-    auto picture = device->CreateTexture({kW, kH, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-    picture->Update(0, {0, 0, kW, kH}, Texels(kW, kH).data(), kW * 4);
-    layer.SetPicture(picture);
-    layer.OnResetDevice();
-    layer.Resize(kW, kH);
-    ViewInfo().pictureWidth = kW;
-    ViewInfo().pictureHeight = kH;
-    std::unique_ptr<DS_FX_Constructor> doc = kind.make();
-    std::vector<DS_SharedHandle<DS_ABObj>> objects{doc->CreateObject()};
-    auto& fx = static_cast<DS_BrushObj&>(*objects[0]).effect();
-    if (auto* water = dynamic_cast<DS_WaterFX*>(&fx)) water->bumpTexture = picture;
-    if (auto* fire = dynamic_cast<DS_FireFX*>(&fx)) fire->noiseTexture = fire->patternTexture = picture;
-    if (auto* fall = dynamic_cast<DS_WaterfallFX*>(&fx)) fall->noiseTexture = picture;
-    const int passes = objects[0]->BackgroundPasses();
-    float t = 1;
-    auto frame = [&] {
-      objects[0]->FrameMove(t += 0.03f);
-      if (passes > 0) layer.BeginOffscreen();
-      layer.DrawBackground(0);
-      layer.DrawObjects(objects, passes);
-    };
-    for (int i = 0; i < 5; ++i) frame();  // build the programs' variants
-    glFinish();
-    for (auto _ : state) {
-      frame();
-      glFinish();
-    }
-    state.counters["passes"] = kind.passes;
-    objects.clear();
-    SetCurrentStore(nullptr);
-  }
-  SetSceneDevice(nullptr);
+  RawPass raw;
+  if (!raw.Init(&error)) return state.SkipWithError(error.c_str());
+  EffectSlide slide;
+  if (!slide.Init(kind, &error)) return state.SkipWithError(error.c_str());
+  bench::TimeSideBySide(state, "slide", [&] { slide.Frame(); }, "raw", [&] { raw.Frame(); });
+  state.counters["passes"] = kind.passes;
+  state.counters["goal_ratio"] = state.counters["ratio"] / kind.passes;
 }
-BENCHMARK(BM_EffectSlide)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-const char* kVs = R"(#version 330 core
-layout(location = 0) in vec2 p;
-out vec2 t;
-void main() { t = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); })";
-const char* kFs = R"(#version 330 core
-in vec2 t; uniform sampler2D tex; out vec4 o;
-void main() { o = texture(tex, t); })";
-
-// One full-screen pass sampling one texture, into a target of the same size.
-void BM_RawFullScreenPass(benchmark::State& state) {
-  std::string error;
-  auto ctx = gfx::CreateEglHeadlessContext(&error);
-  if (!ctx) return state.SkipWithError(error.c_str());
-  GLuint tex, target, fbo, vao, vb;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  std::vector<uint32_t> texels = Texels(kW, kH);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glGenTextures(1, &target);
-  glBindTexture(GL_TEXTURE_2D, target);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-  const float quad[8] = {-1, -1, -1, 1, 1, -1, 1, 1};
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vb);
-  glBindBuffer(GL_ARRAY_BUFFER, vb);
-  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  bench::LinkProgram(kVs, kFs);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glViewport(0, 0, kW, kH);
-  for (auto _ : state) {
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glFinish();
-  }
-}
-BENCHMARK(BM_RawFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EffectSlide)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace mirevale
