@@ -55,6 +55,19 @@ void Device::RestoreDefaultStates() {
   for (int i = 0; i < kMaxStages; ++i) stages_[i].texCoordIndex = uint8_t(i);
 }
 
+void Device::DrawIndexedInstanced(Primitive type, int baseVertex, int startIndex, int count,
+                                  std::span<const InstanceDraw> instances) {
+  const Matrix world = GetTransform(TransformKind::World);
+  const Cull cull = states_.cull;
+  for (const InstanceDraw& i : instances) {
+    SetTransform(TransformKind::World, i.world);
+    states_.cull = i.cull;
+    DrawIndexedPrimitive(type, baseVertex, startIndex, count);
+  }
+  SetTransform(TransformKind::World, world);
+  states_.cull = cull;
+}
+
 void Device::RemoveListener(DeviceListener* l) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }

@@ -74,6 +74,12 @@ class DeviceListener {
   virtual void OnResetDevice() = 0;
 };
 
+// One copy in an instanced draw: where it is drawn and which faces it culls.
+struct InstanceDraw {
+  Matrix world;
+  Cull cull = Cull::None;
+};
+
 struct DeviceStats {
   uint64_t draws = 0;
   uint64_t programsBuilt = 0;   // fixed-function variants compiled so far
@@ -124,6 +130,12 @@ class Device {
   virtual void DrawPrimitive(Primitive type, int startVertex, int primitiveCount) = 0;
   virtual void DrawIndexedPrimitive(Primitive type, int baseVertex, int startIndex,
                                     int primitiveCount) = 0;
+  // The indexed draw once per instance, in order, each with its own world transform and
+  // culling: the picture of that many SetTransform(World), States().cull and
+  // DrawIndexedPrimitive calls, in as few driver calls as the device can manage (many small
+  // meshes cost their draw calls, not their pixels). World and cull are left as they were.
+  virtual void DrawIndexedInstanced(Primitive type, int baseVertex, int startIndex,
+                                    int primitiveCount, std::span<const InstanceDraw> instances);
   // Vertices from caller memory (through an internal streaming buffer).
   virtual void DrawPrimitiveUP(Primitive type, int primitiveCount, const void* vertices,
                                int stride) = 0;

@@ -33,6 +33,7 @@ size_t FfKeyHash::operator()(const FfKey& k) const {
   mix(k.lightEnabled);
   mix(k.vertexDiffuseMaterial);
   mix(k.addSpecular);
+  mix(k.instanced);
   for (const FfStageKey& s : k.stages) {
     mix(unsigned(s.colorOp) | unsigned(s.colorArg1) << 4 | unsigned(s.colorArg2) << 8 |
         unsigned(s.alphaOp) << 12 | unsigned(s.alphaArg1) << 16 | unsigned(s.alphaArg2) << 20);
@@ -106,11 +107,24 @@ std::string FfVertexShader(const FfKey& k) {
       "out vec4 v_diffuse;\n"
       "out vec3 v_specular;\n"
       "out vec4 v_texcoord0;\n"
-      "out vec4 v_texcoord1;\n"
-      "void main() {\n"
-      // Vertex colours arrive as bytes B, G, R, A.
-      "  vec4 diffuse = a_diffuse.bgra;\n"
-      "  vec4 specular = a_specular.bgra;\n";
+      "out vec4 v_texcoord1;\n";
+  if (k.instanced) {
+    s += "layout(location = 6) in vec4 a_worldView0;\n"
+         "layout(location = 7) in vec4 a_worldView1;\n"
+         "layout(location = 8) in vec4 a_worldView2;\n"
+         "layout(location = 9) in vec4 a_worldView3;\n"
+         "layout(location = 10) in float a_cull;\n"
+         "flat out float v_cull;\n"
+         "void main() {\n"
+         "  mat4 worldView = mat4(a_worldView0, a_worldView1, a_worldView2, a_worldView3);\n"
+         "  v_cull = a_cull;\n";
+  } else {
+    s += "void main() {\n"
+         "  mat4 worldView = u_worldView;\n";
+  }
+  // Vertex colours arrive as bytes B, G, R, A.
+  s += "  vec4 diffuse = a_diffuse.bgra;\n"
+       "  vec4 specular = a_specular.bgra;\n";
   if (k.pretransformed) {
     // Screen pixels with D3D's pixel centres at integer coordinates; the framebuffer rows run
     // from the top, so y needs no flip. w = 1/rhw keeps texture coordinates perspective-correct.
@@ -120,7 +134,7 @@ std::string FfVertexShader(const FfKey& k) {
          "  vec4 cameraPos = vec4(a_position.xyz, 1.0);\n";
   } else {
     // Row vectors: the matrices are uploaded as stored, so M * v here is v * M in D3D terms.
-    s += "  vec4 cameraPos = u_worldView * vec4(a_position.xyz, 1.0);\n"
+    s += "  vec4 cameraPos = worldView * vec4(a_position.xyz, 1.0);\n"
          "  vec4 clip = u_proj * cameraPos;\n"
          // D3D depth 0..1 to GL -1..1; D3D's half-pixel centre offset; rows from the top.
          "  clip.z = clip.z * 2.0 - clip.w;\n"
@@ -135,7 +149,7 @@ std::string FfVertexShader(const FfKey& k) {
     s += k.lightEnabled ? "u_lightAmbient.rgb);\n" : "vec3(0.0));\n";
     s += "  vec3 spec = vec3(0.0);\n";
     if (k.lightEnabled) {
-      s += "  vec3 n = normalize(mat3(u_worldView) * a_normal);\n"
+      s += "  vec3 n = normalize(mat3(worldView) * a_normal);\n"
            "  float ndl = dot(n, u_lightDir);\n"
            "  if (ndl > 0.0) {\n"
            "    color += matDiffuse.rgb * u_lightDiffuse.rgb * ndl;\n";
@@ -208,9 +222,17 @@ std::string FfFragmentShader(const FfKey& k) {
       "uniform vec4 u_tfactor;\n"
       "uniform vec4 u_bump0;\n"  // (00, 01, 10, 11)
       "uniform vec2 u_lum0;\n"   // (scale, offset)
-      "out vec4 o_color;\n"
-      "void main() {\n"
-      "  vec4 cur = v_diffuse;\n"
+      "out vec4 o_color;\n";
+  if (k.instanced) {
+    // Per-instance culling: 1 drops back faces (GL's view of Direct3D's counter-clockwise
+    // culling), 2 front faces; the same facing test the rasteriser's culling makes.
+    s += "flat in float v_cull;\n"
+         "void main() {\n"
+         "  if ((v_cull == 1.0 && !gl_FrontFacing) || (v_cull == 2.0 && gl_FrontFacing)) discard;\n";
+  } else {
+    s += "void main() {\n";
+  }
+  s += "  vec4 cur = v_diffuse;\n"
       "  vec2 bumpOffset = vec2(0.0);\n"
       "  float bumpLum = 1.0;\n";
   bool previousBump = false, previousLum = false;

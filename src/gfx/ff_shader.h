@@ -30,6 +30,8 @@ struct FfKey {
   bool lightEnabled = false;
   bool vertexDiffuseMaterial = false;  // lit vertices with their own colour take it as diffuse
   bool addSpecular = false;
+  // World × view and the culling come per instance (DrawIndexedInstanced).
+  bool instanced = false;
   FfStageKey stages[kMaxStages];
   bool operator==(const FfKey&) const = default;
 };
@@ -56,6 +58,8 @@ enum FfAttrib : int {
   kAttribSpecular = 3,
   kAttribTex0 = 4,
   kAttribTex1 = 5,
+  kAttribInstanceWorldView = 6,  // four rows, locations 6 to 9
+  kAttribInstanceCull = 10,
 };
 
 }  // namespace mirevale::gfx

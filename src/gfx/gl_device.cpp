@@ -69,6 +69,7 @@ class GlDevice final : public Device {
       target_.reset();
       ffPrograms_.clear();
       upBuffer_.reset();
+      instanceBuffer_.reset();
       shared_->DeleteWaiting();
       glDeleteFramebuffers(1, &backFbo_);
       glDeleteTextures(1, &backColor_);
@@ -285,6 +286,7 @@ class GlDevice final : public Device {
 
   GlProgram* FixedFunctionProgram() {
     FfKey key = MakeFfKey(fvf_, states_, lightOn_, stages_);
+    key.instanced = instancing_;
     if (lastFf_ && key == lastKey_) return lastFf_;
     auto it = ffPrograms_.find(key);
     if (it == ffPrograms_.end()) {
@@ -435,6 +437,61 @@ class GlDevice final : public Device {
                              reinterpret_cast<void*>(at), baseVertex);
   }
 
+  void DrawIndexedInstanced(Primitive type, int baseVertex, int startIndex, int count,
+                            std::span<const InstanceDraw> instances) override {
+    // Effect passes bring their own programs, which read the world from a uniform.
+    if (activePass_ || (fvf_ & kFvfXyzRhw) || instances.size() < 2)
+      return Device::DrawIndexedInstanced(type, baseVertex, startIndex, count, instances);
+    if (!stream_ || stream_->IsLost() || !indices_ || indices_->IsLost() || count <= 0) return;
+    // Per instance: world × view as the uniform path computes it (the same floats, so the
+    // same pixels), then the culling as 0 none, 1 back faces, 2 front faces.
+    constexpr size_t kFloats = 17;
+    const size_t bytes = instances.size() * kFloats * sizeof(float);
+    if (!instanceBuffer_ || instanceBuffer_->IsLost() || instanceBuffer_->Size() < bytes) {
+      input_.vb = 0;
+      instanceBuffer_ = std::make_unique<GlVertexBuffer>(shared_, std::max<size_t>(bytes, 64 << 10), Usage::Dynamic);
+    }
+    auto* out = static_cast<float*>(instanceBuffer_->Lock(0, bytes, true));
+    if (!out) return;
+    const Matrix& view = transforms_[int(TransformKind::View)];
+    for (const InstanceDraw& i : instances) {
+      Matrix wv = i.world * view;
+      std::memcpy(out, &wv.m[0][0], 16 * sizeof(float));
+      out[16] = i.cull == Cull::CounterClockwise ? 1.0f : i.cull == Cull::Clockwise ? 2.0f : 0.0f;
+      out += kFloats;
+    }
+    instanceBuffer_->Unlock();
+    // The culling happens in the fragment shader, in instance order.
+    const Cull cull = states_.cull;
+    states_.cull = Cull::None;
+    instancing_ = true;
+    bool ready = PrepareDraw(stream_->buf.Name(), streamOffset_, stride_);
+    instancing_ = false;
+    states_.cull = cull;
+    if (!ready) return;
+    GLuint ib = indices_->buf.Name();
+    if (boundIb_ != ib) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
+      boundIb_ = ib;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->buf.Name());
+    input_.vb = 0;  // the array binding changed under the cached vertex input
+    const GLsizei stride = GLsizei(kFloats * sizeof(float));
+    for (int row = 0; row < 5; ++row) {
+      GLuint loc = GLuint(kAttribInstanceWorldView + row);
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, row < 4 ? 4 : 1, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(size_t(row) * 4 * sizeof(float)));
+      glVertexAttribDivisor(loc, 1);
+    }
+    bool u16 = indices_->format == IndexFormat::U16;
+    glDrawElementsInstancedBaseVertex(kPrimitive[int(type)], VertexCount(type, count),
+                                      u16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                      reinterpret_cast<void*>(size_t(startIndex) * (u16 ? 2 : 4)),
+                                      GLsizei(instances.size()), baseVertex);
+    for (int row = 0; row < 5; ++row) glDisableVertexAttribArray(GLuint(kAttribInstanceWorldView + row));
+  }
+
   void DrawPrimitiveUP(Primitive type, int count, const void* vertices, int stride) override {
     size_t bytes = size_t(VertexCount(type, count)) * size_t(stride);
     if (bytes == 0 || !vertices) return;
@@ -487,6 +544,7 @@ class GlDevice final : public Device {
     // Render targets and dynamic resources of the old generation are lost from here on.
     ++shared_->generation;
     upBuffer_.reset();
+    instanceBuffer_.reset();
     if (!MakeCurrent()) return false;
     // A reset returns every state to its default, as Direct3D's does.
     RestoreDefaultStates();
@@ -551,6 +609,8 @@ class GlDevice final : public Device {
   GLuint backFbo_ = 0, backColor_ = 0, backDepth_ = 0, vao_ = 0, blackTex_ = 0;
   GLuint samplerNames_[kMaxSamplers] = {};
   std::unique_ptr<GlVertexBuffer> upBuffer_;
+  std::unique_ptr<GlVertexBuffer> instanceBuffer_;
+  bool instancing_ = false;  // the next program is the instanced variant
   std::shared_ptr<GlTexture> target_;
 
   Matrix transforms_[int(TransformKind::kCount)];

@@ -393,4 +393,11 @@ void Mesh::Draw(Device& device) const {
   device.DrawIndexedPrimitive(Primitive::TriangleList, 0, 0, faceCount);
 }
 
+void Mesh::DrawInstanced(Device& device, std::span<const InstanceDraw> instances) const {
+  device.SetFvf(kMeshFvf);
+  device.SetStreamSource(vertices.get(), 0, sizeof(MeshVertex));
+  device.SetIndices(indices.get());
+  device.DrawIndexedInstanced(Primitive::TriangleList, 0, 0, faceCount, instances);
+}
+
 }  // namespace mirevale::gfx

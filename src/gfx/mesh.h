@@ -18,6 +18,7 @@ namespace mirevale::gfx {
 class Device;
 class VertexBuffer;
 class IndexBuffer;
+struct InstanceDraw;
 
 struct MeshVertex {  // 32 bytes: kMeshFvf
   Vec3 position;
@@ -55,6 +56,8 @@ struct Mesh {
   float radius = 0;
   // Sets the vertex format, stream and indices and draws every face.
   void Draw(Device& device) const;
+  // The same, once per instance (Device::DrawIndexedInstanced).
+  void DrawInstanced(Device& device, std::span<const InstanceDraw> instances) const;
 };
 
 std::optional<Mesh> CreateMesh(Device& device, const MeshData& data);

@@ -1,4 +1,8 @@
-// DS_2D_Light: the mesh services of the 3D objects.
+// DS_2D_Light: the mesh services of the 3D objects. Every node of a part is one
+// instance of a single instanced draw per pass, in node order, so hundreds of
+// small models cost a few draw calls.
+#include <vector>
+
 #include "gfx/device.h"
 #include "gfx/mesh.h"
 #include "scene/layer.h"
@@ -19,26 +23,41 @@ void PictureOnly(gfx::Device& d, gfx::Texture* texture) {
 }
 
 gfx::Cull Opposite(gfx::Cull c) { return c == gfx::Cull::Clockwise ? gfx::Cull::CounterClockwise : gfx::Cull::Clockwise; }
+gfx::Cull CullOf(const DS_Frame& node) {
+  return node.cullCounterClockwise ? gfx::Cull::CounterClockwise : gfx::Cull::Clockwise;
+}
+
+// The instance list, kept between frames so drawing allocates nothing once it
+// has grown to the largest part.
+std::vector<gfx::InstanceDraw>& Instances() {
+  static std::vector<gfx::InstanceDraw> instances;
+  instances.clear();
+  return instances;
+}
+
+// View and projection for the instances, whose worlds carry the layer's placement.
+void SetViewTransforms(gfx::Device& d) {
+  const DS_ViewState& vs = ViewState();
+  d.SetTransform(gfx::TransformKind::View, vs.view);
+  d.SetTransform(gfx::TransformKind::Projection, vs.projection);
+}
 
 }  // namespace
 
 void DS_2D_Light::DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes,
                                bool blended) {
   gfx::Device& d = *SceneDevice();
+  const DS_ViewState& vs = ViewState();
   PictureOnly(d, texture);
+  SetViewTransforms(d);
+  std::vector<gfx::InstanceDraw>& instances = Instances();
+  for (const DS_Frame* node : nodes) instances.push_back({vs.WorldFor(node->world), CullOf(*node)});
   d.States().alphaBlend = false;
-  auto pass = [&](bool flip) {
-    for (DS_Frame* node : nodes) {
-      gfx::Cull c = node->cullCounterClockwise ? gfx::Cull::CounterClockwise : gfx::Cull::Clockwise;
-      d.States().cull = flip ? Opposite(c) : c;
-      SetTransforms(node->world);
-      mesh.Draw(d);
-    }
-  };
-  pass(false);
+  mesh.DrawInstanced(d, instances);
   if (blended) {
+    for (gfx::InstanceDraw& i : instances) i.cull = Opposite(i.cull);
     d.States().alphaBlend = true;
-    pass(true);
+    mesh.DrawInstanced(d, instances);
   }
   d.States().cull = gfx::Cull::None;
   d.States().alphaBlend = false;
@@ -46,15 +65,17 @@ void DS_2D_Light::DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, con
 
 void DS_2D_Light::DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes) {
   gfx::Device& d = *SceneDevice();
+  const DS_ViewState& vs = ViewState();
   PictureOnly(d, texture);
-  d.States().alphaBlend = true;
-  for (DS_Frame* node : nodes) {
-    SetTransforms(node->world);
-    d.States().cull = gfx::Cull::CounterClockwise;
-    mesh.Draw(d);
-    d.States().cull = gfx::Cull::Clockwise;
-    mesh.Draw(d);
+  SetViewTransforms(d);
+  std::vector<gfx::InstanceDraw>& instances = Instances();
+  for (const DS_Frame* node : nodes) {
+    Matrix world = vs.WorldFor(node->world);
+    instances.push_back({world, gfx::Cull::CounterClockwise});
+    instances.push_back({world, gfx::Cull::Clockwise});
   }
+  d.States().alphaBlend = true;
+  mesh.DrawInstanced(d, instances);
   d.States().cull = gfx::Cull::None;
   d.States().alphaBlend = false;
 }

@@ -9,6 +9,7 @@
 
 #include "gfx/device.h"
 #include "gfx/gl_device.h"
+#include "gfx/mesh.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
 #include "objects3d/leaf_array.h"
@@ -143,6 +144,76 @@ TEST_F(Objects3dRender, FramesAllocateNothingOnceRunning) {
   for (uint32_t c : pixels_)
     if ((c & 0xFFFFFF) != 0x306030u) ++changed;
   EXPECT_GT(changed, 2000);  // the models are drawn
+}
+
+// Every node of a part is one instance of a single instanced draw. The
+// picture must be the one a draw per node and pass gives: same order (the
+// later copy covers the earlier), same culling per node, blending as the pass
+// says. Crowded, large models so that copies overlap and both faces show.
+TEST_F(Objects3dRender, InstancedPartsDrawWhatOneDrawPerNodeDraws) {
+  ViewInfo().pictureWidth = kW;
+  ViewInfo().pictureHeight = kH;
+  DS_ButterflyConstructor b;
+  b.count.value = 40;
+  b.size.value = 300;
+  b.image.Assign(DS_FileLink3(u"common_res.dll", 801));
+  objects_.push_back(b.CreateObject());
+  DS_3D_in_2D_array_Constructor leaves;
+  leaves.count.value = 120;
+  leaves.meshData.module = leaves.pictureData.module = u"common_res.dll";
+  leaves.meshData.id = 802;
+  leaves.pictureData.id = 803;
+  leaves.stream.size.value = 90;
+  objects_.push_back(leaves.CreateObject());
+  float t = 0;
+  for (int i = 0; i < 8; ++i) Draw(t += 0.05f);
+  std::vector<uint32_t> instanced;
+  device_->ReadPixels(&instanced);
+
+  // The same frame, one draw per node and pass.
+  device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
+  layer_->DrawBackground(0);
+  gfx::Device& d = *device_;
+  gfx::StageState& s = d.Stage(0);
+  s.colorOp = s.alphaOp = gfx::TextureOp::SelectArg1;
+  s.colorArg1 = s.alphaArg1 = gfx::TextureArg::Texture;
+  auto draw = [&](const DS_MeshPart& part, const DS_Frame* node, gfx::Cull cull) {
+    layer_->SetTransforms(node->world);
+    d.States().cull = cull;
+    d.SetTexture(0, part.texture.get());
+    part.mesh->Draw(d);
+  };
+  auto cullOf = [](const DS_Frame* n, bool flip) {
+    return n->cullCounterClockwise != flip ? gfx::Cull::CounterClockwise : gfx::Cull::Clockwise;
+  };
+  auto* array = static_cast<DS_3DObjArray*>(objects_[0].get());
+  for (const auto& part : array->parts()) {
+    ASSERT_TRUE(part->mesh);
+    d.States().alphaBlend = false;
+    for (const DS_Frame* n : part->nodes) draw(*part, n, cullOf(n, false));
+    if (!part->blended) continue;
+    d.States().alphaBlend = true;
+    for (const DS_Frame* n : part->nodes) draw(*part, n, cullOf(n, true));
+  }
+  const DS_MeshPart& leafPart = static_cast<DS_3D_in_2D_array*>(objects_[1].get())->part();
+  ASSERT_TRUE(leafPart.mesh);
+  d.States().alphaBlend = true;
+  for (const DS_Frame* n : leafPart.nodes) {
+    draw(leafPart, n, gfx::Cull::CounterClockwise);
+    draw(leafPart, n, gfx::Cull::Clockwise);
+  }
+  d.States().alphaBlend = false;
+  d.States().cull = gfx::Cull::None;
+  device_->ReadPixels(&pixels_);
+  Save("instanced_reference.png");
+
+  size_t differ = 0, drawn = 0;
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    if ((pixels_[i] & 0xFFFFFF) != (instanced[i] & 0xFFFFFF)) ++differ;
+    if ((pixels_[i] & 0xFFFFFF) != 0x306030u) ++drawn;
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(drawn, size_t(kW) * kH / 4);  // crowded enough to overlap
 }
 
 }  // namespace
