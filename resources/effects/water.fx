@@ -41,7 +41,11 @@ uniform float MaskOn;
 void main() {
   vec2 uv = v_texcoord0.xy;
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
-  vec3 under = texture(Background, uv).rgb;
+  // Where the mask shuts the water out, the picture as it is, without the water's lookups.
+  if (m <= 0.0) {
+    o_color = vec4(texture(Background, uv).rgb, 1.0);
+    return;
+  }
   // Water seen at a grazing angle: ripples wide across and flat along the view, finer the
   // further up (the further away) they lie; the near water moves the picture most.
   float near = clamp(uv.y, 0.0, 1.0);
@@ -61,6 +65,9 @@ void main() {
   float glint = smoothstep(0.09, 0.16, shade);
   water *= 1.0 + shade * 1.2 - Shadows * clamp(-shade, 0.0, 1.0) * 4.0;
   water += vec3(glint * 0.3);
-  o_color = vec4(mix(under, clamp(water, 0.0, 1.0), m), 1.0);
+  water = clamp(water, 0.0, 1.0);
+  // Only the mask's soft edge mixes with the picture beneath.
+  if (m < 1.0) water = mix(texture(Background, uv).rgb, water, m);
+  o_color = vec4(water, 1.0);
 }
 end
