@@ -4,8 +4,8 @@
 // places, sizes and culling (the matrices of one frame of the same scene):
 //   BM_RawMeshesPerNode    one matrix upload and draw call per node and pass;
 //   BM_RawMeshesInstanced  one instanced draw per mesh and pass, the matrices
-//                          and culling uploaded per frame (the floor: ratio =
-//                          BM_ButterfliesAndLeaves / BM_RawMeshesInstanced).
+//                          and culling uploaded per frame: the floor;
+//   BM_ObjectsAgainstFloor the scene and the floor timed in turn ("ratio").
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
 #include "gfx/device.h"
 #include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
@@ -256,41 +257,43 @@ void main() {
   o = texture(tex, t);
 })";
 
-void BM_RawMeshesInstanced(benchmark::State& state) {
-  std::string error;
-  Scene scene;
-  if (!scene.Create(&error)) return state.SkipWithError(error.c_str());
-  for (int i = 0; i < 11; ++i) scene.Frame();
-  std::vector<int> meshOf;
-  std::vector<RawDraw> draws = SceneDraws(scene, &meshOf);
-  RawSetup raw;
-  if (!raw.Create(scene, &error)) return state.SkipWithError("pack meshes missing");
-  GLuint program = bench::LinkProgram(kInstancedVs, kInstancedFs);
-  glUseProgram(program);
-  glDisable(GL_CULL_FACE);
+// The scene's draws as four instanced draws in the current context.
+struct RawInstanced {
   // The runs of one mesh and blending: bodies, wings, wings again, leaves.
   struct Run {
     size_t first, count;
     int mesh;
   };
+  std::vector<RawDraw> draws;
+  std::vector<int> meshOf;
+  RawSetup raw;
   std::vector<Run> runs;
-  for (size_t i = 0; i < draws.size(); ++i) {
-    bool split = i == kOpaqueDraws || i == size_t(kButterflies) || i == 5 * size_t(kButterflies);
-    if (runs.empty() || split || meshOf[i] != runs.back().mesh) runs.push_back({i, 0, meshOf[i]});
-    ++runs.back().count;
-  }
-  std::vector<float> instances(draws.size() * 17);
-  GLuint vb;
-  glGenBuffers(1, &vb);
-  for (const RawMesh& mesh : raw.meshes) {
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vb);
-    for (GLuint loc = 6; loc <= 10; ++loc) {
-      glEnableVertexAttribArray(loc);
-      glVertexAttribDivisor(loc, 1);
+  std::vector<float> instances;
+  GLuint vb = 0;
+
+  bool Create(Scene& scene, std::string* error) {
+    draws = SceneDraws(scene, &meshOf);
+    if (!raw.Create(scene, error)) return false;
+    GLuint program = bench::LinkProgram(kInstancedVs, kInstancedFs);
+    glUseProgram(program);
+    glDisable(GL_CULL_FACE);
+    for (size_t i = 0; i < draws.size(); ++i) {
+      if (runs.empty() || i == kOpaqueDraws || meshOf[i] != runs.back().mesh) runs.push_back({i, 0, meshOf[i]});
+      ++runs.back().count;
     }
+    instances.resize(draws.size() * 17);
+    glGenBuffers(1, &vb);
+    for (const RawMesh& mesh : raw.meshes) {
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, vb);
+      for (GLuint loc = 6; loc <= 10; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+      }
+    }
+    return true;
   }
-  auto frame = [&] {
+  void Frame() {
     // The matrices change every frame in a scene: they are written and uploaded each time.
     for (size_t i = 0; i < draws.size(); ++i) {
       std::memcpy(&instances[i * 17], &draws[i].m.m[0][0], 16 * sizeof(float));
@@ -300,8 +303,8 @@ void BM_RawMeshesInstanced(benchmark::State& state) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
     glClear(GL_COLOR_BUFFER_BIT);
     for (const Run& run : runs) {
-      if (run.first == kOpaqueDraws) glEnable(GL_BLEND);
       if (run.first == 0) glDisable(GL_BLEND);
+      if (run.first == kOpaqueDraws) glEnable(GL_BLEND);
       const RawMesh& mesh = raw.meshes[run.mesh];
       glBindVertexArray(mesh.vao);
       for (GLuint row = 0; row < 5; ++row)
@@ -310,11 +313,45 @@ void BM_RawMeshesInstanced(benchmark::State& state) {
       glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
     }
     glFinish();
-  };
-  for (int i = 0; i < 10; ++i) frame();
-  for (auto _ : state) frame();
+  }
+};
+
+void BM_RawMeshesInstanced(benchmark::State& state) {
+  std::string error;
+  Scene scene;
+  if (!scene.Create(&error)) return state.SkipWithError(error.c_str());
+  for (int i = 0; i < 11; ++i) scene.Frame();
+  RawInstanced raw;
+  if (!raw.Create(scene, &error)) return state.SkipWithError("pack meshes missing");
+  for (int i = 0; i < 10; ++i) raw.Frame();  // the driver compiles its shader variants on first use
+  for (auto _ : state) raw.Frame();
 }
 BENCHMARK(BM_RawMeshesInstanced)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene and the instanced floor, each in its own context, timed in turn in
+// one loop so the machine's load falls on both alike: "ratio" is the goal.
+void BM_ObjectsAgainstFloor(benchmark::State& state) {
+  std::string error;
+  Scene scene;
+  if (!scene.Create(&error)) return state.SkipWithError(error.c_str());
+  for (int i = 0; i < 11; ++i) scene.Frame();
+  std::unique_ptr<gfx::GlContext> context = gfx::CreateEglHeadlessContext(&error);
+  if (!context || !context->MakeCurrent()) return state.SkipWithError("no second GL context");
+  RawInstanced raw;
+  if (!raw.Create(scene, &error)) return state.SkipWithError("pack meshes missing");
+  auto objects = [&] {
+    scene.device->MakeCurrent();
+    scene.Frame();
+  };
+  auto floor = [&] {
+    context->MakeCurrent();
+    raw.Frame();
+  };
+  for (int i = 0; i < 10; ++i) objects(), floor();
+  bench::TimeSideBySide(state, "objects", objects, "raw", floor);
+  scene.device->MakeCurrent();
+}
+BENCHMARK(BM_ObjectsAgainstFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirevale
