@@ -25,7 +25,9 @@
 #include "layers/matrix_code.h"
 #include "layers/underwater.h"
 #include "layers/water_ring.h"
+#include "render/render_host.h"
 #include "scene/scene_context.h"
+#include "store/module_resources.h"
 
 namespace mirevale {
 namespace {
@@ -75,10 +77,29 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
+// As bench::RunSceneFrames, but with the built-in pack answering "common_res.dll":
+// the layers draw its fire noise, glyph strip, highlights and bump maps.
 void BM_LayerFrame(benchmark::State& state) {
   const Kind& kind = Kinds()[size_t(state.range(0))];
   state.SetLabel(kind.name);
-  bench::RunSceneFrames(state, SlideDocument(kind.make()));
+  std::string error;
+  auto device = gfx::CreateHeadlessDevice(kFullW, kFullH, &error, gfx::Format::X8R8G8B8);
+  if (!device) return state.SkipWithError(error.c_str());
+  ModuleResources pack;
+  RenderHost host(*device);
+  const std::vector<uint8_t> doc = SlideDocument(kind.make());
+  host.Load(doc, [&](std::u16string_view module, const ResourceId& type, uint32_t id) {
+    return pack.Find(module, type, id);
+  });
+  double t = 1;
+  for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();
+  glFinish();
+  for (auto _ : state) {
+    device->MakeCurrent();
+    host.FrameMove(t += 0.03);
+    host.Render();
+    glFinish();
+  }
   state.counters["passes"] = kind.passes;
 }
 BENCHMARK(BM_LayerFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
