@@ -17,6 +17,7 @@ namespace {
 // Changes that come in a burst (a window dragged, a desktop switched) are
 // looked at once they settle: well inside the quarter second a pause may take.
 constexpr int kSettleMs = 30;
+constexpr int kMonitorPollMs = 1000;
 
 Display* g_watchDisplay = nullptr;
 XErrorHandler g_previousHandler = nullptr;
@@ -80,6 +81,8 @@ DesktopWatch::DesktopWatch(QObject* parent) : QObject(parent) {
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, &DesktopWatch::Changed);
+  monitorPoll_.setInterval(kMonitorPollMs);
+  connect(&monitorPoll_, &QTimer::timeout, this, &DesktopWatch::CompareMonitors);
 }
 
 DesktopWatch::~DesktopWatch() {
@@ -114,6 +117,10 @@ bool DesktopWatch::Open() {
     randrEvent_ = -1;
   XFlush(display_);
 
+  if (randrEvent_ >= 0) {
+    CompareMonitors();
+    monitorPoll_.start();
+  }
   notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read);
   connect(notifier_, &QSocketNotifier::activated, this, &DesktopWatch::ReadEvents);
   return true;
@@ -129,6 +136,22 @@ void DesktopWatch::ReadEvents() {
     any = true;
   }
   if (any && !settle_.isActive()) settle_.start();
+}
+
+void DesktopWatch::CompareMonitors() {
+  int count = 0;
+  XRRMonitorInfo* list = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+  QByteArray now("");  // never null: null means "not read yet"
+  for (int i = 0; i < count; ++i)
+    now += QByteArray::number(qulonglong(list[i].name)) + ' ' + QByteArray::number(list[i].x) + ' ' +
+           QByteArray::number(list[i].y) + ' ' + QByteArray::number(list[i].width) + ' ' +
+           QByteArray::number(list[i].height) + (list[i].primary ? " p;" : ";");
+  if (list) XRRFreeMonitors(list);
+  ReadQueuedLater();
+  if (now == monitors_) return;
+  const bool first = monitors_.isNull();
+  monitors_ = now;
+  if (!first && !settle_.isActive()) settle_.start();
 }
 
 void DesktopWatch::ReadQueuedLater() {

@@ -35,12 +35,17 @@ class DesktopWatch : public QObject {
 
  private:
   void ReadEvents();
+  // Monitors a client defines (xrandr --setmonitor) change without any event:
+  // their list is compared once a second, one round trip.
+  void CompareMonitors();
   // Events Xlib queued while waiting for a reply never wake the notifier.
   void ReadQueuedLater();
 
   _XDisplay* display_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
   QTimer settle_;
+  QTimer monitorPoll_;
+  QByteArray monitors_;
   int saverEvent_ = -1;
   int randrEvent_ = -1;
 };

@@ -194,10 +194,18 @@ void Player::PresentOthers() {
 void Player::PlaceWindows() {
   if (finished_ || !options_.desktop || !render::OnX11()) return;
   const QRect primary = render::PrimaryMonitorRect();
+  // Monitors that overlap one already shown (mirrored, or the whole screen
+  // beside its parts) share that one's window.
   std::vector<QRect> rest;
+  auto overlaps = [&](const QRect& r) {
+    if (r.intersects(primary)) return true;
+    for (const QRect& taken : rest)
+      if (r.intersects(taken)) return true;
+    return false;
+  };
   if (allMonitors_)
     for (const render::MonitorInfo& m : render::Monitors())
-      if (m.rect != primary && !m.rect.isEmpty()) rest.push_back(m.rect);
+      if (!m.rect.isEmpty() && !overlaps(m.rect)) rest.push_back(m.rect);
   const bool shown = !(paused_ & kPausedStopped);
   // The first window follows the primary monitor, wherever it now is.
   if (window_->geometry() != primary && !primary.isEmpty()) window_->setGeometry(primary);

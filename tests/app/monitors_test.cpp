@@ -39,7 +39,9 @@ class Monitors {
     XSync(d_, False);
     XCloseDisplay(d_);
   }
+  // The server refuses to redefine a monitor in place: it goes first.
   void Set(const char* name, QRect r, bool primary) {
+    if (std::find(names_.begin(), names_.end(), name) != names_.end()) Delete(name);
     XRRMonitorInfo info{};
     info.name = XInternAtom(d_, name, False);
     info.primary = primary;
@@ -94,8 +96,12 @@ class MonitorsTest : public ::testing::Test {
     };
     return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
   }
-  bool PlacedAt(const PlayerWindow& w, QRect r) {
-    return WaitFor([&] { return Placed(w) == r; }, 3000);
+  ::testing::AssertionResult PlacedAt(const PlayerWindow& w, QRect r) {
+    if (WaitFor([&] { return Placed(w) == r; }, 5000)) return ::testing::AssertionSuccess();
+    QRect at = Placed(w);
+    return ::testing::AssertionFailure() << "placed at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                         << at.height() << ", geometry " << w.geometry().x() << ","
+                                         << w.geometry().width();
   }
 
   QTemporaryDir dir;
@@ -128,10 +134,14 @@ TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
   ASSERT_TRUE(WaitFor([&] { return left.isExposed(); }, 3000));
   long frames = player->framesRendered();
   ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > frames + 3; }, 3000));
-  // Both halves of the screen show the scene: neither is one flat colour.
-  QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  // Both monitors show the scene: neither is one flat colour. (Each QScreen
+  // grabs only its own monitor.)
+  QDir().mkpath(test::ScreenshotDir());
   for (QRect half : {kLeft, kRight}) {
-    QImage part = screen.copy(half);
+    QScreen* screen = QGuiApplication::screenAt(half.center());
+    ASSERT_TRUE(screen);
+    QImage part = screen->grabWindow(0).toImage().copy(half.translated(-screen->geometry().topLeft()));
+    part.save(test::ScreenshotDir() + QString("/monitor-at-%1.png").arg(half.x()));
     bool varied = false;
     for (int y = 0; y < part.height() && !varied; y += 20)
       for (int x = 0; x < part.width() && !varied; x += 20) varied = part.pixel(x, y) != part.pixel(0, 0);
@@ -141,13 +151,13 @@ TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
   // A monitor resized, then one added, then one removed: followed at once.
   const QRect smaller(0, 0, 640, 400);
   monitors.Set("LEFT", smaller, false);
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 1 && Placed(*player->otherWindows()[0]) == smaller; }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 1 && Placed(*player->otherWindows()[0]) == smaller; }, 5000));
   const QRect below(0, 400, 640, 400);
   monitors.Set("BELOW", below, false);
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 2; }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 2; }, 5000));
   monitors.Delete("BELOW");
   monitors.Delete("LEFT");
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().empty(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().empty(); }, 5000));
   EXPECT_TRUE(player->StatusText().contains("RIGHT 640x800+640+0 primary (playing here)")) << player->StatusText().toStdString();
 }
 

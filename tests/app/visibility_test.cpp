@@ -112,7 +112,7 @@ const Cover kCovers[] = {
     {"Maximised", {QRect(100, 100, 300, 200)}, true, true},  // the panel covers the rest
     {"TwoHalves", {QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}, false, true},
     {"OneHalf", {QRect(0, 0, 640, 800)}, false, false},
-    {"AllButAStrip", {QRect(0, 0, 1280, 790)}, false, false},
+    {"AllButAStrip", {QRect(0, 0, 1270, 800)}, false, false},  // a column at the right stays
 };
 
 class CoverTest : public VisibilityTest, public ::testing::WithParamInterface<Cover> {};
