@@ -63,6 +63,9 @@ void DS_SlideContainer::Activate() {
 void DS_SlideContainer::Deactivate() {
   ScopedView scope(view);
   for (auto& obj : otherObjects) obj->SetActive(false);
+  // A slide off screen keeps no full-screen targets (two per slide, 16 MB at
+  // 1080p): Activate makes them again, as after a device reset.
+  if (layer) layer->OnLostDevice();
 }
 
 void DS_SlideContainer::FrameMove(float t) {

@@ -12,6 +12,7 @@
 #include "render/render_host.h"
 #include "scene/slide_show.h"
 #include "store/module_resources.h"
+#include "support/png.h"
 
 namespace mirevale {
 namespace {
@@ -70,6 +71,46 @@ TEST(Soak, DemoSceneHeapStaysFlatOver100000Frames) {
   constexpr size_t kMB = 1 << 20;
   EXPECT_LT(after, before + kMB) << "the heap grew by " << (after - before) << " bytes";
   EXPECT_LT(peak, before + kMB) << "the heap peaked " << (peak - before) << " bytes above the warm-up";
+}
+
+// Each slide draws through two full-screen targets while it is shown; a slide
+// that has left the screen must not keep them, or a show of many slides holds
+// 16 MB per slide at 1080p for nothing.
+TEST(Soak, SlidesOffScreenKeepNoTargets) {
+  Document doc;
+  for (int i = 0; i < 4; ++i) {
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->fadeInTime.value = slide->fadeOutTime.value = 1;
+    slide->displayTime.value = 2;
+    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer->picture.key = {u"p.png", 1};
+    doc.root->slides.push_back(slide);
+  }
+  DS_DocResManager::Records pic;
+  pic.key = {u"p.png", 1};
+  pic.records.resize(1);
+  pic.records[0].data.name = u"p.png";
+  pic.records[0].data.bytes = test::SolidPng(16, 16, 0xFF336699);
+  doc.store.pictureSources.push_back(pic);
+  std::vector<uint8_t> bytes = WriteDocument(doc);
+
+  gfx::NullDevice device(640, 360);
+  RenderHost host(device);
+  host.Load(bytes, nullptr);
+  std::vector<int> liveOnEachSlide;
+  const DS_SlideContainer* last = nullptr;
+  for (int frame = 0; frame < 2000 && liveOnEachSlide.size() < 6; ++frame) {
+    host.FrameMove(frame * 0.03);
+    host.Render();
+    device.ForgetCalls();
+    if (host.slideShow()->CurrentSlide() != last) {
+      last = host.slideShow()->CurrentSlide();
+      liveOnEachSlide.push_back(device.LiveTextures());
+    }
+  }
+  ASSERT_EQ(liveOnEachSlide.size(), 6u);
+  for (size_t i = 1; i < liveOnEachSlide.size(); ++i)
+    EXPECT_EQ(liveOnEachSlide[i], liveOnEachSlide[0]) << "live textures on slide change " << i;
 }
 
 }  // namespace
