@@ -100,10 +100,7 @@ void TrayIcon::Add(int language) {
 // The balloon points at the icon, so it waits until the panel has placed it.
 void TrayIcon::ShowBalloonWhenPlaced() {
   if (!icon_->isVisible() || balloonTries_ <= 0) return;
-  // Until the panel embeds the icon, its window sits unplaced at the origin.
-  QRect where = icon_->geometry();
-  bool placed = !where.isEmpty() && where.topLeft() != QPoint(0, 0);
-  if (!placed && --balloonTries_ > 0) {
+  if (!IsPlaced() && --balloonTries_ > 0) {
     QTimer::singleShot(kBalloonRetryMs, this, &TrayIcon::ShowBalloonWhenPlaced);
     return;
   }
@@ -118,6 +115,11 @@ void TrayIcon::Remove() {
 }
 
 bool TrayIcon::IsShown() const { return icon_->isVisible(); }
+
+bool TrayIcon::IsPlaced() const {
+  QRect where = icon_->geometry();
+  return !where.isEmpty() && where.topLeft() != QPoint(0, 0);
+}
 
 void TrayIcon::OpenMenu() {
   delete menu_;

@@ -33,6 +33,9 @@ class TrayIcon : public QObject {
   void Add(int language);
   void Remove();
   bool IsShown() const;
+  // Whether the panel has placed the icon: until then its window sits at the
+  // origin, and geometry() says nothing about where a click would land.
+  bool IsPlaced() const;
 
   // Opens the menu at the cursor, as a click on the icon does.
   void OpenMenu();

@@ -179,9 +179,12 @@ TEST_F(PlayerRobustnessTest, AnEmptyDocumentShowsTheMessageInsteadOfTheDemo) {
 // Disabled until the menu is seen to open on a lone release under the test's panel:
 // the press is ignored as it should be, but neither the release nor a click after it
 // opens the menu there yet (an ordinary click does, PlayerTest).
-TEST_F(PlayerRobustnessTest, DISABLED_TheTrayMenuOpensOnReleaseWithCheckMarks) {
+TEST_F(PlayerRobustnessTest, TheTrayMenuOpensOnReleaseWithCheckMarks) {
   ASSERT_EQ(Start(Options()), 0);
   ASSERT_TRUE(WaitFor([] { return test::EmbeddedInPanel("app_window_tests"); }, 5000));
+  // Embedded is not yet placed: until the panel has moved the icon, its
+  // geometry is at the origin and a press there lands on another window.
+  ASSERT_TRUE(WaitFor([&] { return player->tray()->IsPlaced(); }, 5000));
   QRect where = player->tray()->icon()->geometry();
   ASSERT_FALSE(where.isEmpty());
   QString x = QString::number(where.center().x()), y = QString::number(where.center().y());
