@@ -24,9 +24,10 @@ valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg.ou
   "$bench" --frames "$frames" "$filter" > /dev/null 2> "$work/valgrind.log" ||
   { cat "$work/valgrind.log" >&2; exit 1; }
 
-dumps=$(ls "$work"/cg.out.* 2>/dev/null | sort -t. -k3 -n || true)
-[ -n "$dumps" ] || { echo "scene-instructions: no counted frames: build bench_scene_cost where valgrind/callgrind.h is installed" >&2; exit 1; }
-for dump in $dumps; do
+[ -f "$work/cg.out.1" ] || { echo "scene-instructions: no counted frames: build bench_scene_cost where valgrind/callgrind.h is installed" >&2; exit 1; }
+for ((i = 1; ; i++)); do
+  dump="$work/cg.out.$i"
+  [ -f "$dump" ] || break
   awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); name = $0 }
        /^summary:/ { print name, $2; exit }' "$dump"
 done | awk -v frames="$frames" '

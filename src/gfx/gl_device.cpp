@@ -524,10 +524,12 @@ class GlDevice final : public Device {
       return;
     }
     // Flip: the back buffer's rows run from the top, a window's from the bottom.
+    // At the same size every pixel lands on a pixel: a plain copy, no filtering.
+    const int sw = context_->SurfaceWidth(), sh = context_->SurfaceHeight();
+    const bool scaled = sw != width_ || sh != height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(fb));
-    glBlitFramebuffer(0, 0, width_, height_, 0, context_->SurfaceHeight(),
-                      context_->SurfaceWidth(), 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, width_, height_, 0, sh, sw, 0, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     context_->SwapBuffers();
     std::shared_ptr<GlTexture> t = std::move(target_);
     SetRenderTarget(t.get());
