@@ -141,6 +141,7 @@ TEST_F(ProgramTest, StatusSaysWhatThePlayerDoes) {
 TEST_F(ProgramTest, CoveredItDrawsNothingAndCostsNoCpu) {
   QProcess* player = Launch({});
   ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  ASSERT_TRUE(WaitFor([] { return StatusFrames() > 0; }, 10000)) << "it draws before it is covered";
   QWidget cover;
   cover.setAutoFillBackground(true);
   cover.showFullScreen();
