@@ -95,7 +95,7 @@ measure() {
 }
 
 echo "measure: mpv plays the video full screen for ${warmup} + ${seconds} s" >&2
-mpv --really-quiet --fs --no-audio --hwdec=no --loop=inf --no-osc --no-input-default-bindings "$video" &
+mpv --really-quiet --fs --no-audio --hwdec=no --loop=inf --no-osc --no-input-default-bindings "$video" 2>/dev/null &
 player_pid=$!
 read -r mpv_cpu mpv_mb < <(measure "$player_pid")
 kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
