@@ -246,8 +246,11 @@ std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link) {
 
 std::shared_ptr<gfx::Effect> ResourceStore::Effect(const DS_FileLink3& link, std::string_view defaultProgram) {
   if (auto ours = Effect(link); ours || defaultProgram.empty()) return ours;
-  std::string what = link.key.path.empty() ? std::string("no effect") : "effect \"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
-  device_.GetLog().Problem(what + " is not one of ours; drawing with the program \"" + std::string(defaultProgram) + "\"");
+  // An object that names no effect simply gets its class's own program; only a
+  // named effect we cannot honour is worth a line.
+  if (!link.key.path.empty())
+    device_.GetLog().Problem("effect \"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp) +
+                             " is not one of ours; drawing with the program \"" + std::string(defaultProgram) + "\"");
   return Program(defaultProgram);
 }
 

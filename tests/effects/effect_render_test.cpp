@@ -154,6 +154,11 @@ TEST_F(EffectRender, EveryProgramBuildsAndUnknownEffectsFallBackToTheClassProgra
   EXPECT_EQ(store_->Effect(DS_HLSLEffectFile(u"common_res.dll", 90), "move"), store_->Program("water"));
   // Nothing named: only a class without a program draws nothing.
   EXPECT_EQ(store_->Effect(DS_HLSLEffectFile(), ""), nullptr);
+  // A named effect we cannot run is said; an object naming none just gets its class's program.
+  EXPECT_TRUE(device_->GetLog().Mentions("\"scene.fxo\" 3 is not one of ours"));
+  const size_t said = device_->GetLog().Problems().size();
+  EXPECT_EQ(store_->Effect(DS_HLSLEffectFile(), "bend"), store_->Program("bend"));
+  EXPECT_EQ(device_->GetLog().Problems().size(), said);
 }
 
 TEST_F(EffectRender, BackgroundCopyShiftsByExactlyItsOffset) {
