@@ -49,16 +49,22 @@ TEST(Soak, DemoSceneHeapStaysFlatOver100000Frames) {
   const DS_SlideContainer* first = host.slideShow()->slides.front().get();
   int rounds = 0;
   const DS_SlideContainer* last = nullptr;
+  // The heap rises and falls within a round (a slide on screen holds its
+  // targets, one that left frees them), so the second round's peak is the
+  // level later rounds must keep to.
+  size_t warmPeak = 0;
   while (rounds < 2 && frame < kFrames / 2) {
     step();
     const DS_SlideContainer* current = host.slideShow()->CurrentSlide();
     if (last && last != first && current == first) ++rounds;
     last = current;
+    if (rounds == 1 && frame % 1000 == 0) warmPeak = std::max(warmPeak, HeapInUse());
   }
   const int warmup = frame;
   ASSERT_EQ(rounds, 2) << "the show did not go round twice in " << frame << " frames";
   malloc_trim(0);
   const size_t before = HeapInUse();
+  warmPeak = std::max(warmPeak, before);
   size_t peak = before;
   while (frame < kFrames) {
     step();
@@ -66,11 +72,11 @@ TEST(Soak, DemoSceneHeapStaysFlatOver100000Frames) {
   }
   malloc_trim(0);
   const size_t after = HeapInUse();
-  std::printf("warm-up %d frames; heap %zu bytes after it, %zu at the end, peak %zu\n", warmup, before,
-              after, peak);
+  std::printf("warm-up %d frames; heap %zu bytes after it (round peak %zu), %zu at the end, peak %zu\n", warmup,
+              before, warmPeak, after, peak);
   constexpr size_t kMB = 1 << 20;
   EXPECT_LT(after, before + kMB) << "the heap grew by " << (after - before) << " bytes";
-  EXPECT_LT(peak, before + kMB) << "the heap peaked " << (peak - before) << " bytes above the warm-up";
+  EXPECT_LT(peak, warmPeak + kMB) << "the heap peaked " << (peak - warmPeak) << " bytes above the warm-up's peak";
 }
 
 // Each slide draws through two full-screen targets while it is shown; a slide
