@@ -149,6 +149,7 @@ void Player::Tick() {
   // "Sleep time" is read at every tick: a change applies at the next frame.
   int interval = FrameIntervalMs(settings_.Get(Setting::SleepTime));
   if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
+  intervalMs_ = interval;
   if (pacer_.Tick(clock_.Now(), interval)) FrameStep();
   tickTimer_.start(pacer_.WaitMs(clock_.Now()));
 }

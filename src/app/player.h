@@ -100,6 +100,8 @@ class Player : public QObject {
   const FrameClock& clock() const { return clock_; }
   // Frames drawn so far (for diagnostics and tests).
   long framesRendered() const { return frames_; }
+  // The frame interval the last tick paced by (tests read it; frame counts depend on the machine).
+  int frameIntervalMs() const { return intervalMs_; }
   // The PauseReason bits in force; 0 while playing.
   unsigned pauseReasons() const { return paused_; }
   // What `mirevale status` prints: state, frames, slide, scene time, monitors.
@@ -157,6 +159,7 @@ class Player : public QObject {
 
   FrameClock clock_;
   FramePacer pacer_;
+  int intervalMs_ = 0;
   QTimer tickTimer_;
   long frames_ = 0;
   unsigned paused_ = 0;

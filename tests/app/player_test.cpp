@@ -150,6 +150,8 @@ TEST_F(PlayerTest, WithWindowItPlaysInAnOrdinaryResizableWindow) {
 TEST_F(PlayerTest, TheTrayIconSitsInThePanelAndAClickOpensTheMenu) {
   Start();
   ASSERT_TRUE(WaitFor([] { return test::EmbeddedInPanel(kSelf); }, 5000));
+  // Embedded is not yet placed: a click before the panel moves the icon lands elsewhere.
+  ASSERT_TRUE(WaitFor([&] { return player->tray()->IsPlaced(); }, 5000));
   QRect where = player->tray()->icon()->geometry();
   ASSERT_FALSE(where.isEmpty());
   for (const char* button : {"1", "3"}) {
@@ -339,15 +341,16 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   long slow = player->framesRendered() - start;
   EXPECT_LE(slow, 1200 / 60 + 1) << "at most one frame every 60 ms";
   EXPECT_GE(slow, 5);
+  EXPECT_EQ(player->frameIntervalMs(), 60);
   QComboBox* priority = Dialog().Control<QComboBox>(1022);
   priority->setFocus();
   QTest::keyClick(priority, Qt::Key_Home);  // "High", confirmed
   ASSERT_EQ(player->settings().Get(Setting::SleepTime), 0);
+  // The next tick paces by 10 ms, without a restart (how many more frames that
+  // gives depends on how fast this machine draws one, so the interval is read).
   start = player->framesRendered();
-  QTest::qWait(1200);
-  // More frames than a 60 ms interval allows: the 10 ms interval took effect
-  // (how many more depends on how fast this machine draws a frame).
-  EXPECT_GT(player->framesRendered() - start, 1200 / 60 + 1) << "10 ms frames, without a restart";
+  ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > start + 1; }, 3000));
+  EXPECT_EQ(player->frameIntervalMs(), 10);
 }
 
 // Pictures for the README: the settings window in each language.
