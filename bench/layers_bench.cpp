@@ -104,22 +104,7 @@ void BM_LayerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawFullScreenPass(benchmark::State& state) {
-  std::string error;
-  auto ctx = gfx::CreateEglHeadlessContext(&error);
-  if (!ctx) return state.SkipWithError(error.c_str());
-  std::vector<uint8_t> rgba = bench::PatternRgba(kFullW, kFullH, 1);
-  GLuint tex = bench::RawTexture(kFullW, kFullH, rgba.data());
-  bench::RawTarget(bench::RawTexture(kFullW, kFullH, nullptr));
-  bench::RawFullScreenPass pass;
-  pass.Make();
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glViewport(0, 0, kFullW, kFullH);
-  for (auto _ : state) {
-    pass.Draw();
-    glFinish();
-  }
-}
+void BM_RawFullScreenPass(benchmark::State& state) { bench::RunRawFullScreenPass(state, false); }
 BENCHMARK(BM_RawFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Four steps of the simulation alone (16 passes over the grid's small targets).

@@ -2,11 +2,8 @@
 // slides, so the fade quad draws), through the render host; against a raw
 // OpenGL program drawing the one textured full-screen quad. "ratio" = host / raw.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include "bench/raw_gl.h"
 #include "bench/scene_bench.h"
-#include "gfx/gl_context.h"
 
 namespace mirevale {
 namespace {
@@ -38,23 +35,7 @@ void BM_PictureSlideFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureSlideFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawTexturedQuad(benchmark::State& state) {
-  std::string error;
-  auto ctx = gfx::CreateEglHeadlessContext(&error);
-  if (!ctx) return state.SkipWithError(error.c_str());
-  std::vector<uint8_t> rgba = bench::PatternRgba(kFullW, kFullH, 1);
-  GLuint tex = bench::RawTexture(kFullW, kFullH, rgba.data());
-  bench::RawTarget(bench::RawTexture(kFullW, kFullH, nullptr));
-  bench::RawFullScreenPass pass;
-  pass.Make();
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glViewport(0, 0, kFullW, kFullH);
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    pass.Draw();
-    glFinish();
-  }
-}
+void BM_RawTexturedQuad(benchmark::State& state) { bench::RunRawFullScreenPass(state, true); }
 BENCHMARK(BM_RawTexturedQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+#include "bench/raw_gl.h"
+#include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
 #include "render/render_host.h"
 
@@ -80,6 +82,24 @@ void TimeSideBySide(benchmark::State& state, const char* a, const std::function<
   state.counters[std::string(a) + "_ms"] = ams;
   state.counters[std::string(b) + "_ms"] = bms;
   state.counters["ratio"] = ams / bms;
+}
+
+void RunRawFullScreenPass(benchmark::State& state, bool clearFirst) {
+  std::string error;
+  auto ctx = gfx::CreateEglHeadlessContext(&error);
+  if (!ctx) return state.SkipWithError(error.c_str());
+  std::vector<uint8_t> rgba = PatternRgba(kFullW, kFullH, 1);
+  GLuint tex = RawTexture(kFullW, kFullH, rgba.data());
+  RawTarget(RawTexture(kFullW, kFullH, nullptr));
+  RawFullScreenPass pass;
+  pass.Make();
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glViewport(0, 0, kFullW, kFullH);
+  for (auto _ : state) {
+    if (clearFirst) glClear(GL_COLOR_BUFFER_BIT);
+    pass.Draw();
+    glFinish();
+  }
 }
 
 }  // namespace mirevale::bench

@@ -41,6 +41,10 @@ struct SceneRun {
 // through the render host on a headless GL device per iteration.
 void RunSceneFrames(benchmark::State& state, const std::vector<uint8_t>& doc, const SceneRun& run = {});
 
+// The raw floor of one full-screen pass: a 1920x1080 picture drawn into a target
+// of that size by plain GL, optionally cleared first, on its own headless context.
+void RunRawFullScreenPass(benchmark::State& state, bool clearFirst);
+
 // Two frames in one loop, interleaved so machine load hits both alike; reports
 // "<a>_ms", "<b>_ms" and "ratio" = a / b.
 void TimeSideBySide(benchmark::State& state, const char* a, const std::function<void()>& frameA, const char* b,
