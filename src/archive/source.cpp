@@ -101,7 +101,8 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> 
   };
   FILE* out = std::fopen(tmp.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(errno));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  // An empty span may carry a null pointer, which fwrite must not be given.
+  bool ok = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) && std::fflush(out) == 0;
   int err = errno;
   if (std::fclose(out) != 0 && ok) {
     ok = false;
