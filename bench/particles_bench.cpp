@@ -7,11 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <stb/stb_image_write.h>
-
 #include <vector>
 
 #include "bench/raw_gl.h"
+#include "bench/scene_bench.h"
 #include "document/document.h"
 #include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
@@ -25,30 +24,6 @@ namespace mirevale {
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kSprites = 1000;
-
-std::vector<uint8_t> Png(int w, int h, uint32_t seed) {
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      p[0] = uint8_t(x + seed), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = uint8_t(128 + (x & 127));
-    }
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, w, h, 4, rgba.data(), w * 4);
-  return png;
-}
-
-void AddPicture(Document& doc, const char16_t* name, int64_t stamp, int w, int h) {
-  DS_DocResManager::Records pic;
-  pic.key = {name, stamp};
-  pic.records.resize(1);
-  pic.records[0].data.name = name;
-  pic.records[0].data.bytes = Png(w, h, uint32_t(stamp));
-  doc.store.pictureSources.push_back(std::move(pic));
-}
 
 // Sprites of 32 pixels drifting right with a wander, coming back at the left.
 void Configure(DS_FlowConstructor& f) {
@@ -70,27 +45,12 @@ std::vector<uint8_t> FlowDocument() {
   Configure(*f);
   slide->constructors.push_back(f);
   doc.root->slides.push_back(slide);
-  AddPicture(doc, u"picture.png", 1, kW, kH);
-  AddPicture(doc, u"sprite.png", 2, 32, 32);
+  bench::AddPicture(doc, u"picture.png", 1, kW, kH, -1);
+  bench::AddPicture(doc, u"sprite.png", 2, 32, 32, -1);
   return WriteDocument(doc);
 }
 
-void BM_FlowSlideFrame(benchmark::State& state) {
-  std::string error;
-  auto device = gfx::CreateHeadlessDevice(kW, kH, &error, gfx::Format::X8R8G8B8);
-  if (!device) return state.SkipWithError(error.c_str());
-  RenderHost host(*device);
-  std::vector<uint8_t> doc = FlowDocument();
-  host.Load(doc, nullptr);
-  double t = 1;
-  for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();  // warm the shader cache
-  for (auto _ : state) {
-    device->MakeCurrent();
-    host.FrameMove(t += 0.03);
-    host.Render();
-    glFinish();
-  }
-}
+void BM_FlowSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, FlowDocument()); }
 BENCHMARK(BM_FlowSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* kVs = R"(#version 330 core
@@ -101,16 +61,6 @@ void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); })";
 const char* kFs = R"(#version 330 core
 in vec2 t; uniform sampler2D tex; out vec4 o;
 void main() { o = texture(tex, t); })";
-
-GLuint Texture(int w, int h, const void* texels) {
-  GLuint tex;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  return tex;
-}
 
 // A buffer of quads (x, y, u, v in clip space) with their indices.
 GLuint Quads(const std::vector<float>& v, int quads) {
@@ -138,11 +88,8 @@ void BM_RawSpriteQuads(benchmark::State& state) {
   auto ctx = gfx::CreateEglHeadlessContext(&error);
   if (!ctx) return state.SkipWithError(error.c_str());
   std::vector<uint8_t> rgba(size_t(kW) * kH * 4, 128);
-  GLuint picture = Texture(kW, kH, rgba.data()), sprite = Texture(32, 32, rgba.data());
-  GLuint frameTex = Texture(kW, kH, nullptr), frame;
-  glGenFramebuffers(1, &frame);
-  glBindFramebuffer(GL_FRAMEBUFFER, frame);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex, 0);
+  GLuint picture = bench::RawTexture(kW, kH, rgba.data()), sprite = bench::RawTexture(32, 32, rgba.data());
+  bench::RawTarget(bench::RawTexture(kW, kH, nullptr));
   glViewport(0, 0, kW, kH);
   GLuint full = Quads({-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0}, 1);
   std::vector<float> v;
