@@ -55,7 +55,9 @@ class GlDevice final : public Device {
  public:
   GlDevice(std::unique_ptr<GlContext> ctx, int w, int h, Format backFormat)
       : context_(std::move(ctx)), shared_(std::make_shared<GlShared>(context_.get())), width_(w), height_(h),
-        backHasAlpha_(backFormat != Format::X8R8G8B8) {}
+        backHasAlpha_(backFormat != Format::X8R8G8B8) {
+    shared_->device = this;
+  }
 
   // Frees our objects in our own context and gives back the one that was current: freed
   // in another, our names would delete that context's objects. A context that cannot be
@@ -79,6 +81,7 @@ class GlDevice final : public Device {
       glDeleteVertexArrays(1, &vao_);
     }
     shared_->alive = false;  // what is freed from now on is not touched
+    shared_->device = nullptr;
     if (ours) context_->Return();
   }
 

@@ -65,7 +65,10 @@ int FloatsOf(GLenum type) {
 
 class GlEffect final : public Effect, public GlPassBinding {
  public:
-  explicit GlEffect(GlDevice* d) : device_(d) {}
+  // The store may outlive the device, and a scene may drop an effect between its passes:
+  // the effect reaches the device only while it lives, and never leaves it a freed pass.
+  explicit GlEffect(GlDevice* d) : shared_(SharedOf(d)) {}
+  ~GlEffect() override { End(); }
 
   bool Build(EffectDesc desc, std::string* error) {
     desc_ = std::move(desc);
@@ -90,7 +93,7 @@ class GlEffect final : public Effect, public GlPassBinding {
           }
           std::string linkError;
           PassProgram pp;
-          pp.program = LinkProgram(SharedOf(device_), vs, fs, &linkError);
+          pp.program = LinkProgram(shared_, vs, fs, &linkError);
           if (!pp.program) {
             if (error) *error = "effect technique '" + t.name + "': " + linkError;
             return false;
@@ -144,7 +147,9 @@ class GlEffect final : public Effect, public GlPassBinding {
 
   // [SECTION] Passes
 
+  // Without the device there is nothing to draw on: no passes.
   int Begin() override {
+    if (!shared_->device) return 0;
     saved_ = AsDevice()->States();
     inBegin_ = true;
     return int(desc_.techniques[technique_].passes.size());
@@ -152,7 +157,7 @@ class GlEffect final : public Effect, public GlPassBinding {
 
   bool BeginPass(int pass) override {
     const auto& passes = desc_.techniques[technique_].passes;
-    if (!inBegin_ || pass < 0 || pass >= int(passes.size())) return false;
+    if (!inBegin_ || !shared_->device || pass < 0 || pass >= int(passes.size())) return false;
     const EffectPassDesc& p = passes[pass];
     RenderStates& rs = AsDevice()->States();
     if (p.alphaBlend) {
@@ -166,19 +171,19 @@ class GlEffect final : public Effect, public GlPassBinding {
     if (p.depthTest) rs.depthTest = *p.depthTest;
     if (p.depthWrite) rs.depthWrite = *p.depthWrite;
     pass_ = FirstProgram(technique_) + pass * 2;
-    SetActivePass(device_, this);
+    SetActivePass(shared_->device, this);
     return true;
   }
 
   void CommitChanges() override {}  // parameters are uploaded before every draw that needs them
   void EndPass() override {
-    SetActivePass(device_, nullptr);
+    if (pass_ >= 0 && shared_->device) SetActivePass(shared_->device, nullptr);
     pass_ = -1;
   }
   void End() override {
     if (!inBegin_) return;
     EndPass();
-    AsDevice()->States() = saved_;
+    if (shared_->device) AsDevice()->States() = saved_;
     inBegin_ = false;
   }
   // GL keeps programs across a reset; nothing to drop or rebuild.
@@ -198,7 +203,7 @@ class GlEffect final : public Effect, public GlPassBinding {
       if (passes_[pass_ + i].program.get() == program) pp = &passes_[pass_ + i];
     if (!pp) return;
     for (const ProgramParam& q : pp->params)
-      if (q.unit >= 0) BindEffectTexture(device_, q.unit, paramList_[q.param]->texture.get(), q.sampler);
+      if (q.unit >= 0) BindEffectTexture(shared_->device, q.unit, paramList_[q.param]->texture.get(), q.sampler);
     if (program->effectSerial == serial_) return;
     program->effectSerial = serial_;
     for (const ProgramParam& q : pp->params) {
@@ -216,7 +221,7 @@ class GlEffect final : public Effect, public GlPassBinding {
   }
 
  private:
-  Device* AsDevice() { return DeviceOf(device_); }
+  Device* AsDevice() { return DeviceOf(shared_->device); }
 
   int FirstProgram(int technique) const {
     int n = 0;
@@ -260,7 +265,7 @@ class GlEffect final : public Effect, public GlPassBinding {
     }
   }
 
-  GlDevice* device_;
+  std::shared_ptr<GlShared> shared_;
   EffectDesc desc_;
   std::vector<PassProgram> passes_;  // two per pass: transformed, pre-transformed
   std::map<std::string, Param, std::less<>> params_;

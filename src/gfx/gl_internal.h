@@ -19,6 +19,8 @@ namespace mirevale::gfx {
 // cache stays true.
 inline constexpr int kScratchUnit = kMaxSamplers;
 
+class GlDevice;
+
 // Shared by the device and every resource it made, so a resource that outlives the device
 // (or the device's reset) knows not to touch GL.
 struct GlShared {
@@ -26,6 +28,7 @@ struct GlShared {
   bool alive = true;
   uint64_t generation = 0;  // bumped by Reset: default-pool resources of older ones are lost
   GlContext* context;       // the device's
+  GlDevice* device = nullptr;  // null once the device is gone: effects reach it only through here
 
   // A name means nothing in another context, and there it may be another device's object:
   // names freed while another context is current wait until ours is again.
@@ -132,7 +135,6 @@ struct GlPassBinding {
   virtual void Prepare(GlProgram* program) = 0;
 };
 
-class GlDevice;
 GlDevice* AsGlDevice(Device* d);
 Device* DeviceOf(GlDevice* d);
 void SetActivePass(GlDevice* d, GlPassBinding* pass);

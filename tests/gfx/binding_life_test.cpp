@@ -1,9 +1,12 @@
 // Bindings own what they bind: a resource released by everyone else while it
-// is still bound is drawn from, never freed under the device.
+// is still bound is drawn from, never freed under the device; an effect never leaves the
+// device a pass that is gone, nor reaches a device that is.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 
+#include "gfx/effect.h"
 #include "gl_fixture.h"
 
 namespace mirevale::gfx::testing {
@@ -74,6 +77,54 @@ TEST_F(BindingLife, StreamAndIndicesReleasedWhileSetStillDraw) {
   device_->Clear(kClearTarget, 0xFF000000, 1);
   device_->DrawIndexedPrimitive(Primitive::TriangleList, 0, 0, 2);
   EXPECT_TRUE(ColorNear(Pixel(8, 8), 0xFF0000FF));
+}
+
+std::shared_ptr<Effect> BlueEffect(Device& device) {
+  constexpr std::string_view kText =
+      "technique T\n pass\n  fragment fs\n"
+      "glsl fs\nuniform float Gain;\nvoid main() { o_color = vec4(0.0, 0.0, Gain, 1.0); }\nend\n";
+  std::string error;
+  auto fx = device.CreateEffect({reinterpret_cast<const uint8_t*>(kText.data()), kText.size()}, &error);
+  EXPECT_TRUE(fx) << error;
+  return fx;
+}
+
+// The store can keep an effect after the device has gone (the player tearing down):
+// it has nothing to draw on, and using or freeing it touches nothing of the device.
+TEST_F(BindingLife, AnEffectThatOutlivesItsDeviceHasNoPassesAndFreesQuietly) {
+  auto fx = BlueEffect(*device_);
+  ASSERT_TRUE(fx);
+  device_.reset();
+  EXPECT_TRUE(fx->SetFloat("Gain", 1));  // parameters are the effect's own
+  EXPECT_TRUE(fx->SetTechnique("T"));
+  EXPECT_EQ(fx->Begin(), 0);
+  EXPECT_FALSE(fx->BeginPass(0));
+  fx->EndPass();
+  fx->End();
+  fx.reset();
+}
+
+// An effect dropped between BeginPass and EndPass takes its pass with it: the next
+// draw is the fixed function's, not a call into freed memory.
+TEST_F(BindingLife, AnEffectReleasedInsideItsPassLeavesTheDeviceDrawingWithoutIt) {
+  auto fx = BlueEffect(*device_);
+  ASSERT_TRUE(fx);
+  fx->SetFloat("Gain", 1);
+  device_->States().alphaBlend = true;
+  ASSERT_EQ(fx->Begin(), 1);
+  device_->States().alphaBlend = false;
+  ASSERT_TRUE(fx->BeginPass(0));
+  DrawScreenQuad(0, 0, 16, 16, 0xFFFF0000);
+  EXPECT_EQ(Pixel(8, 8), 0xFF0000FFu);
+  fx.reset();
+  EXPECT_TRUE(device_->States().alphaBlend) << "the states are given back as End would";
+  device_->States().alphaBlend = false;
+  device_->Stage(0).colorOp = TextureOp::SelectArg2;
+  device_->Stage(0).colorArg2 = TextureArg::Diffuse;
+  device_->Stage(0).alphaOp = TextureOp::SelectArg2;
+  device_->Stage(0).alphaArg2 = TextureArg::Diffuse;
+  DrawScreenQuad(0, 0, 16, 16, 0xFFFF0000);
+  EXPECT_TRUE(ColorNear(Pixel(8, 8), 0xFFFF0000));
 }
 
 }  // namespace
