@@ -1,10 +1,10 @@
 // Each layer variant at 1920x1080: one frame of a slide with that layer (frame
-// move, render, finish) through the render host, against raw OpenGL drawing one
-// full-screen pass sampling a 1920x1080 texture, in the same run. "passes" is the
-// number of full-screen passes the layer's look needs (parts of the screen count
-// by their area): ratio = frame / (raw pass x passes), goal <= 1.2. The water
-// ring's simulation alone is timed too: four GPU steps of the default 16:9 grid
-// and of the largest.
+// move, render, finish) through the render host, timed side by side with raw
+// OpenGL drawing one full-screen pass sampling a 1920x1080 texture, so machine
+// load hits both alike. "passes" is the number of full-screen passes the layer's
+// look needs (parts of the screen count by their area): goal_ratio = frame /
+// (raw pass x passes), goal <= 1.2. The water ring's simulation alone is timed
+// too: four GPU steps of the default 16:9 grid and of the largest.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/raw_gl.h"
 #include "bench/scene_bench.h"
 #include "gfx/builtin_effects.h"
 #include "gfx/effect.h"
-#include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
@@ -25,7 +23,6 @@
 #include "layers/matrix_code.h"
 #include "layers/underwater.h"
 #include "layers/water_ring.h"
-#include "render/render_host.h"
 #include "scene/scene_context.h"
 #include "store/module_resources.h"
 
@@ -77,35 +74,26 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
-// As bench::RunSceneFrames, but with the built-in pack answering "common_res.dll":
-// the layers draw its fire noise, glyph strip, highlights and bump maps.
+// The layer's slide with the built-in pack answering "common_res.dll" (the
+// layers draw its fire noise, glyph strip, highlights and bump maps), beside the raw pass.
 void BM_LayerFrame(benchmark::State& state) {
   const Kind& kind = Kinds()[size_t(state.range(0))];
   state.SetLabel(kind.name);
   std::string error;
-  auto device = gfx::CreateHeadlessDevice(kFullW, kFullH, &error, gfx::Format::X8R8G8B8);
-  if (!device) return state.SkipWithError(error.c_str());
+  bench::RawPassFrames raw;
+  if (!raw.Init(false, &error)) return state.SkipWithError(error.c_str());
   ModuleResources pack;
-  RenderHost host(*device);
-  const std::vector<uint8_t> doc = SlideDocument(kind.make());
-  host.Load(doc, [&](std::u16string_view module, const ResourceId& type, uint32_t id) {
+  bench::SceneRun run;
+  run.modules = [&](std::u16string_view module, const ResourceId& type, uint32_t id) {
     return pack.Find(module, type, id);
-  });
-  double t = 1;
-  for (int i = 0; i < 10; ++i) host.FrameMove(t += 0.03), host.Render();
-  glFinish();
-  for (auto _ : state) {
-    device->MakeCurrent();
-    host.FrameMove(t += 0.03);
-    host.Render();
-    glFinish();
-  }
+  };
+  bench::SceneFrames slide;
+  if (!slide.Init(SlideDocument(kind.make()), run, &error)) return state.SkipWithError(error.c_str());
+  bench::TimeSideBySide(state, "layer", [&] { slide.Frame(); }, "raw", [&] { raw.Frame(); });
   state.counters["passes"] = kind.passes;
+  state.counters["goal_ratio"] = state.counters["ratio"] / kind.passes;
 }
 BENCHMARK(BM_LayerFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RawFullScreenPass(benchmark::State& state) { bench::RunRawFullScreenPass(state, false); }
-BENCHMARK(BM_RawFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Four steps of the simulation alone (16 passes over the grid's small targets).
 void BM_WaterRingSimulation(benchmark::State& state) {

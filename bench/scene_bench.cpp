@@ -42,23 +42,51 @@ void AddPicture(Document& doc, const char16_t* name, int64_t stamp, std::vector<
   doc.store.pictureSources.push_back(std::move(pic));
 }
 
-void RunSceneFrames(benchmark::State& state, const std::vector<uint8_t>& doc, const SceneRun& run) {
-  std::string error;
-  auto device = gfx::CreateHeadlessDevice(run.width, run.height, &error, gfx::Format::X8R8G8B8);
-  if (!device) return state.SkipWithError(error.c_str());
-  RenderHost host(*device);
-  host.Load(doc, nullptr);
-  const bool loops = run.loopTo > run.loopFrom;
-  double t = run.start;
-  auto next = [&] { return loops && (t + run.step > run.loopTo || t < run.loopFrom) ? run.loopFrom : t + run.step; };
-  for (int i = 0; i < run.warmFrames; ++i) host.FrameMove(t = next()), host.Render();
-  glFinish();
-  for (auto _ : state) {
-    device->MakeCurrent();  // another context may have been made current meanwhile
-    host.FrameMove(t = next());
-    host.Render();
-    glFinish();
+struct SceneFrames::Impl {
+  std::unique_ptr<gfx::Device> device;
+  std::unique_ptr<RenderHost> host;
+  SceneRun run;
+  double t = 0;
+
+  double Next() {
+    const bool loops = run.loopTo > run.loopFrom;
+    return loops && (t + run.step > run.loopTo || t < run.loopFrom) ? run.loopFrom : t + run.step;
   }
+};
+
+SceneFrames::SceneFrames() : impl_(std::make_unique<Impl>()) {}
+
+SceneFrames::~SceneFrames() {
+  if (impl_->device) impl_->device->MakeCurrent();  // our GL objects die in our own context
+  impl_->host.reset();
+}
+
+bool SceneFrames::Init(const std::vector<uint8_t>& doc, const SceneRun& run, std::string* error) {
+  Impl& m = *impl_;
+  m.device = gfx::CreateHeadlessDevice(run.width, run.height, error, gfx::Format::X8R8G8B8);
+  if (!m.device) return false;
+  m.run = run;
+  m.t = run.start;
+  m.host = std::make_unique<RenderHost>(*m.device);
+  m.host->Load(doc, run.modules);
+  for (int i = 0; i < run.warmFrames; ++i) m.host->FrameMove(m.t = m.Next()), m.host->Render();
+  glFinish();
+  return true;
+}
+
+void SceneFrames::Frame() {
+  Impl& m = *impl_;
+  m.device->MakeCurrent();  // another context may have been made current meanwhile
+  m.host->FrameMove(m.t = m.Next());
+  m.host->Render();
+  glFinish();
+}
+
+void RunSceneFrames(benchmark::State& state, const std::vector<uint8_t>& doc, const SceneRun& run) {
+  SceneFrames frames;
+  std::string error;
+  if (!frames.Init(doc, run, &error)) return state.SkipWithError(error.c_str());
+  for (auto _ : state) frames.Frame();
 }
 
 void TimeSideBySide(benchmark::State& state, const char* a, const std::function<void()>& frameA, const char* b,
@@ -84,22 +112,44 @@ void TimeSideBySide(benchmark::State& state, const char* a, const std::function<
   state.counters["ratio"] = ams / bms;
 }
 
-void RunRawFullScreenPass(benchmark::State& state, bool clearFirst) {
-  std::string error;
-  auto ctx = gfx::CreateEglHeadlessContext(&error);
-  if (!ctx) return state.SkipWithError(error.c_str());
-  std::vector<uint8_t> rgba = PatternRgba(kFullW, kFullH, 1);
-  GLuint tex = RawTexture(kFullW, kFullH, rgba.data());
-  RawTarget(RawTexture(kFullW, kFullH, nullptr));
+struct RawPassFrames::Impl {
+  std::unique_ptr<gfx::GlContext> ctx;
   RawFullScreenPass pass;
-  pass.Make();
-  glBindTexture(GL_TEXTURE_2D, tex);
+  GLuint texture = 0;
+  bool clearFirst = false;
+};
+
+RawPassFrames::RawPassFrames() : impl_(std::make_unique<Impl>()) {}
+RawPassFrames::~RawPassFrames() = default;
+
+bool RawPassFrames::Init(bool clearFirst, std::string* error) {
+  Impl& m = *impl_;
+  m.ctx = gfx::CreateEglHeadlessContext(error);
+  if (!m.ctx) return false;
+  m.ctx->MakeCurrent();
+  m.clearFirst = clearFirst;
+  std::vector<uint8_t> rgba = PatternRgba(kFullW, kFullH, 1);
+  m.texture = RawTexture(kFullW, kFullH, rgba.data());
+  RawTarget(RawTexture(kFullW, kFullH, nullptr));
+  m.pass.Make();
   glViewport(0, 0, kFullW, kFullH);
-  for (auto _ : state) {
-    if (clearFirst) glClear(GL_COLOR_BUFFER_BIT);
-    pass.Draw();
-    glFinish();
-  }
+  return true;
+}
+
+void RawPassFrames::Frame() {
+  Impl& m = *impl_;
+  m.ctx->MakeCurrent();
+  glBindTexture(GL_TEXTURE_2D, m.texture);
+  if (m.clearFirst) glClear(GL_COLOR_BUFFER_BIT);
+  m.pass.Draw();
+  glFinish();
+}
+
+void RunRawFullScreenPass(benchmark::State& state, bool clearFirst) {
+  RawPassFrames raw;
+  std::string error;
+  if (!raw.Init(clearFirst, &error)) return state.SkipWithError(error.c_str());
+  for (auto _ : state) raw.Frame();
 }
 
 }  // namespace mirevale::bench

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "store/resource_store.h"
 
 namespace mirevale::bench {
 
@@ -35,14 +38,41 @@ struct SceneRun {
   double start = 1, step = 0.03;
   double loopFrom = 0, loopTo = 0;
   int warmFrames = 10;  // builds the programs and fills the caches before timing
+  // Answers "common_res.dll" (e.g. the built-in pack); none: such pictures stay empty.
+  ModuleLookup modules;
 };
 
-// The body of a benchmark: one frame (frame move, render, finish) of `doc`
-// through the render host on a headless GL device per iteration.
+// `doc` through the render host on its own headless GL device, one frame
+// (frame move, render, finish) per call, so it can be timed beside another.
+class SceneFrames {
+ public:
+  SceneFrames();
+  ~SceneFrames();
+  // False with `error` set when no device can be made.
+  bool Init(const std::vector<uint8_t>& doc, const SceneRun& run, std::string* error);
+  void Frame();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The body of a benchmark: one frame of `doc` per iteration.
 void RunSceneFrames(benchmark::State& state, const std::vector<uint8_t>& doc, const SceneRun& run = {});
 
-// The raw floor of one full-screen pass: a 1920x1080 picture drawn into a target
-// of that size by plain GL, optionally cleared first, on its own headless context.
+// The raw floor of one full-screen pass on its own headless context: a 1920x1080
+// picture drawn into a target of that size by plain GL, optionally cleared first.
+class RawPassFrames {
+ public:
+  RawPassFrames();
+  ~RawPassFrames();
+  bool Init(bool clearFirst, std::string* error);
+  void Frame();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 void RunRawFullScreenPass(benchmark::State& state, bool clearFirst);
 
 // Two frames in one loop, interleaved so machine load hits both alike; reports
