@@ -2,60 +2,23 @@
 // the pixels the formulas fix (a bolt's end points, the glow blend, the text box).
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "generators/lightning.h"
 #include "generators/particles_obj.h"
-#include "gfx/device.h"
-#include "gfx/gl_device.h"
 #include "particles/fx_particles.h"
 #include "particles/static_text.h"
-#include "scene/layer.h"
-#include "scene/object.h"
-#include "scene/scene_context.h"
-#include "scene/view_info.h"
-#include "store/resource_store.h"
-#include "support/picture_layer.h"
 #include "support/alloc_counter.h"
+#include "support/gl_scene.h"
 
 namespace mirevale {
 namespace {
 
 constexpr int kW = 64, kH = 32;
 
-using TestLayer = test::PictureLayer;
-
-class FxRender : public ::testing::Test {
+class FxRender : public test::GlSceneTest {
  protected:
   void SetUp() override {
-    std::string error;
-    device_ = gfx::CreateHeadlessDevice(kW, kH, &error);
-    ASSERT_TRUE(device_) << error;
-    SetSceneDevice(device_.get());
-    // As the render host runs: the back buffer's alpha is never written.
-    device_->States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
-    store_ = std::make_unique<ResourceStore>(*device_, nullptr);
-    SetCurrentStore(store_.get());
-    layer_ = std::make_unique<TestLayer>();
-    layer_->SetPicture(Solid(kW, kH, 0xFF404040u));
-    layer_->OnResetDevice();
-    layer_->Resize(kW, kH);
-  }
-  void TearDown() override {
-    objects_.clear();
-    layer_.reset();
-    SetCurrentStore(nullptr);
-    store_.reset();
-    SetSceneDevice(nullptr);
-  }
-
-  std::shared_ptr<gfx::Texture> Solid(int w, int h, uint32_t argb) {
-    std::vector<uint32_t> texels(size_t(w) * h, argb);
-    auto t = device_->CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-    EXPECT_TRUE(t->Update(0, {0, 0, w, h}, texels.data(), w * 4));
-    return t;
+    ASSERT_NO_FATAL_FAILURE(Start(kW, kH));
+    SetPicture(Solid(kW, kH, 0xFF404040u));
   }
 
   template <class C>
@@ -66,30 +29,7 @@ class FxRender : public ::testing::Test {
     return static_cast<C&>(obj->constructor());
   }
 
-  // One frame at time t as the slide show runs it; reads the back buffer.
-  void Frame(float t) {
-    Draw(t);
-    device_->ReadPixels(&pixels_);
-  }
-  void Draw(float t) {
-    for (auto& o : objects_) o->FrameMove(t);
-    int passes = 0;
-    for (auto& o : objects_) passes += o->BackgroundPasses();
-    device_->SetRenderTarget(nullptr);
-    device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
-    if (passes > 0) layer_->BeginOffscreen();
-    layer_->DrawBackground(0);
-    layer_->DrawObjects(objects_, passes);
-    if (passes > 0 && device_->GetRenderTarget()) layer_->EndOffscreen(false);
-  }
-  uint32_t At(int x, int y) const { return pixels_[size_t(y) * kW + x] & 0xFFFFFFu; }
   static int Channel(uint32_t c, int shift) { return int(c >> shift & 0xFF); }
-
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<ResourceStore> store_;
-  std::unique_ptr<TestLayer> layer_;
-  std::vector<DS_SharedHandle<DS_ABObj>> objects_;
-  std::vector<uint32_t> pixels_;
 };
 
 // A straight bolt (no subdivision) across the middle, white, added to the picture.
@@ -185,7 +125,9 @@ TEST_F(FxRender, TextStaysInItsBox) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       bool inBox = x >= 12 && x < 52 && y >= 6 && y < 26;
-      if (!inBox) ASSERT_EQ(At(x, y), 0x404040u) << x << "," << y;
+      if (!inBox) {
+        ASSERT_EQ(At(x, y), 0x404040u) << x << "," << y;
+      }
       if (inBox && At(x, y) != 0x404040u) ++inside;
     }
   EXPECT_GT(inside, 40);

@@ -2,34 +2,20 @@
 // the time puts them, and frames that allocate nothing once running.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "gfx/device.h"
-#include "gfx/gl_device.h"
 #include "gfx/mesh.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
 #include "objects3d/leaf_array.h"
-#include "scene/layer.h"
 #include "scene/random.h"
-#include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/module_resources.h"
-#include "store/resource_store.h"
-#include "support/picture_layer.h"
 #include "support/alloc_counter.h"
-#include "support/png.h"
+#include "support/gl_scene.h"
 
 namespace mirevale {
 namespace {
 
 constexpr int kW = 512, kH = 512;
-
-// A layer whose picture is one flat colour of the target's size.
-using FlatLayer = test::PictureLayer;
 
 std::tm g_time;
 bool FixedTime(std::tm* out) {
@@ -37,60 +23,23 @@ bool FixedTime(std::tm* out) {
   return true;
 }
 
-class Objects3dRender : public testing::Test {
+class Objects3dRender : public test::GlSceneTest {
  protected:
   void SetUp() override {
-    std::string error;
-    device_ = gfx::CreateHeadlessDevice(kW, kH, &error);
-    ASSERT_TRUE(device_) << error;
-    SetSceneDevice(device_.get());
-    device_->States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue;
-    store_ = std::make_unique<ResourceStore>(*device_, [this](std::u16string_view name, const ResourceId& type,
-                                                              uint32_t id) { return modules_.Find(name, type, id); });
-    SetCurrentStore(store_.get());
-    layer_ = std::make_unique<FlatLayer>();
-    std::vector<uint32_t> green(size_t(kW) * kH, 0xFF306030u);
-    auto t = device_->CreateTexture({kW, kH, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-    ASSERT_TRUE(t->Update(0, {0, 0, kW, kH}, green.data(), kW * 4));
-    layer_->SetPicture(t);
-    layer_->OnResetDevice();
-    layer_->Resize(kW, kH);
+    ASSERT_NO_FATAL_FAILURE(Start(kW, kH, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {
+      return modules_.Find(name, type, id);
+    }));
+    SetPicture(Solid(kW, kH, 0xFF306030u));
     SeedRand(1);
   }
   void TearDown() override {
-    objects_.clear();
-    layer_.reset();
-    SetCurrentStore(nullptr);
-    store_.reset();
-    SetSceneDevice(nullptr);
+    Stop();  // before modules_ goes: the store looks resources up in it
     SetClockTimeSource(nullptr);
   }
 
-  void Draw(float t) {
-    for (auto& o : objects_) o->FrameMove(t);
-    device_->SetRenderTarget(nullptr);
-    device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
-    layer_->DrawBackground(0);
-    layer_->DrawObjects(objects_, 0);
-  }
-  uint32_t At(int x, int y) { return pixels_[size_t(y) * kW + x] & 0xFFFFFFu; }
   static int Luma(uint32_t c) { return int((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)) / 3; }
-  void Save(const std::string& name) {
-    std::vector<uint32_t> rgba(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-      uint32_t c = pixels_[i];
-      rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-    }
-    std::vector<uint8_t> png = test::EncodePng(kW, kH, rgba);
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  }
 
   ModuleResources modules_;
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<ResourceStore> store_;
-  std::unique_ptr<FlatLayer> layer_;
-  std::vector<DS_SharedHandle<DS_ABObj>> objects_;
-  std::vector<uint32_t> pixels_;
 };
 
 // At 3:00 the hour hand points right and the minute hand up; the dial is light
@@ -104,9 +53,8 @@ TEST_F(Objects3dRender, ClockHandsStandWhereTheTimeSays) {
   c.clockRect.sixth.value = kH / 2;
   c.size.value = 400;
   objects_.push_back(c.CreateObject());
-  Draw(0.03f);
-  device_->ReadPixels(&pixels_);
-  Save("clock_render.png");
+  Frame(0.03f);
+  SavePng("clock_render.png");
   const int cx = kW / 2, cy = kH / 2;
   EXPECT_LT(Luma(At(cx + 60, cy)), 90) << std::hex << At(cx + 60, cy);        // hour hand, right
   EXPECT_LT(Luma(At(cx, cy - 100)), 90) << std::hex << At(cx, cy - 100);      // minute hand, up
@@ -139,7 +87,7 @@ TEST_F(Objects3dRender, FramesAllocateNothingOnceRunning) {
   for (int i = 0; i < 30; ++i) Draw(t += 0.03f);
   EXPECT_EQ(scope.Count(), 0u);
   device_->ReadPixels(&pixels_);
-  Save("butterflies_leaves_render.png");
+  SavePng("butterflies_leaves_render.png");
   int changed = 0;
   for (uint32_t c : pixels_)
     if ((c & 0xFFFFFF) != 0x306030u) ++changed;
@@ -205,7 +153,7 @@ TEST_F(Objects3dRender, InstancedPartsDrawWhatOneDrawPerNodeDraws) {
   d.States().alphaBlend = false;
   d.States().cull = gfx::Cull::None;
   device_->ReadPixels(&pixels_);
-  Save("instanced_reference.png");
+  SavePng("instanced_reference.png");
 
   size_t differ = 0, drawn = 0;
   for (size_t i = 0; i < pixels_.size(); ++i) {

@@ -2,60 +2,23 @@
 // a picture of one colour, its pixels read back.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "gfx/device.h"
-#include "gfx/gl_device.h"
 #include "particles/fish.h"
 #include "particles/sprite_array.h"
-#include "scene/layer.h"
-#include "scene/scene_context.h"
-#include "store/resource_store.h"
-#include "support/picture_layer.h"
+#include "support/gl_scene.h"
 
 namespace mirevale {
 namespace {
 
 constexpr int kSize = 32;
 
-using TestLayer = test::PictureLayer;
-
 uint32_t Channel(uint32_t argb, int shift) { return argb >> shift & 0xFF; }
 
-class SpriteRender : public ::testing::Test {
+class SpriteRender : public test::GlSceneTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    device_ = gfx::CreateHeadlessDevice(kSize, kSize, &error);
-    ASSERT_TRUE(device_) << error;
-    SetSceneDevice(device_.get());
-    store_ = std::make_unique<ResourceStore>(*device_, nullptr);
-    SetCurrentStore(store_.get());
-    layer_ = std::make_unique<TestLayer>();
-    layer_->OnResetDevice();
-  }
-  void TearDown() override {
-    objects_.clear();
-    layer_.reset();
-    SetCurrentStore(nullptr);
-    store_.reset();
-    SetSceneDevice(nullptr);
-  }
+  void SetUp() override { Start(kSize, kSize); }
 
-  std::shared_ptr<gfx::Texture> Texture(int w, int h, std::vector<uint32_t> argb) {
-    auto t = device_->CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-    EXPECT_TRUE(t->Update(0, {0, 0, w, h}, argb.data(), w * 4));
-    textures_.push_back(t);
-    return t;
-  }
-
-  void Background(uint32_t argb) {
-    // As large as the target: picture pixels are screen pixels.
-    layer_->SetPicture(Texture(kSize, kSize, std::vector<uint32_t>(kSize * kSize, argb)));
-    layer_->Resize(kSize, kSize);
-  }
+  // As large as the target: picture pixels are screen pixels.
+  void Background(uint32_t argb) { SetPicture(Solid(kSize, kSize, argb)); }
 
   // One sprite of the given picture centred at (16, 16), 16 x 8 pixels.
   DS_SpriteArrayObj& Sprite(const DS_FishConstructor& c, std::shared_ptr<gfx::Texture> picture) {
@@ -71,22 +34,6 @@ class SpriteRender : public ::testing::Test {
     obj->BuildQuads();
     return *obj;
   }
-
-  void Render() {
-    device_->SetRenderTarget(nullptr);
-    device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
-    layer_->DrawBackground(0);
-    layer_->DrawObjects(objects_, 0);
-    device_->ReadPixels(&pixels_);
-  }
-  uint32_t At(int x, int y) const { return pixels_[size_t(y) * kSize + x] & 0xFFFFFF; }
-
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<ResourceStore> store_;
-  std::unique_ptr<TestLayer> layer_;
-  std::vector<DS_SharedHandle<DS_ABObj>> objects_;
-  std::vector<std::shared_ptr<gfx::Texture>> textures_;
-  std::vector<uint32_t> pixels_;
 };
 
 TEST_F(SpriteRender, ASpriteCoversItsRectangleInItsColour) {
