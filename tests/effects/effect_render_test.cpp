@@ -20,22 +20,17 @@
 #include "effects/water.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"
-#include "gfx/gl_device.h"
 #include "scene/layer.h"
 #include "scene/object.h"
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/module_resources.h"
-#include "store/resource_store.h"
-#include "support/picture_layer.h"
+#include "support/gl_scene.h"
 
 namespace mirevale {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// A layer whose picture is a texture of the test.
-using TestLayer = test::PictureLayer;
 
 // Draws a texture over a rectangle of the picture: a stand-in for a particle system.
 class QuadObject : public DS_ABObj {
@@ -60,32 +55,16 @@ struct Decoded {
   float x, y;
 };
 
-class EffectRender : public ::testing::Test {
+class EffectRender : public test::GlSceneTest {
  protected:
   void SetUp() override { Start(64, 32); }
-  void TearDown() override {
-    // The device goes last: everything made on it is released first.
-    objects_.clear();
-    layer_.reset();
-    SetCurrentStore(nullptr);
-    store_.reset();
-    SetSceneDevice(nullptr);
-  }
 
   // A device of w x h with a layer whose picture has the same size.
-  void Start(int w, int h) {
-    std::string error;
-    device_ = gfx::CreateHeadlessDevice(w, h, &error);
-    ASSERT_TRUE(device_) << error;
-    SetSceneDevice(device_.get());
-    store_ = std::make_unique<ResourceStore>(*device_, nullptr);
-    SetCurrentStore(store_.get());
-    layer_ = std::make_unique<TestLayer>();
+  void Start(int w, int h, ModuleLookup modules = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(GlSceneTest::Start(w, h, std::move(modules)));
     kx_ = 256 / w;
     ky_ = 256 / h;
-    layer_->SetPicture(MakeTexture(w, h, [&](int x, int y) { return 0xFF000080u | uint32_t(x * kx_) << 16 | uint32_t(y * ky_) << 8; }));
-    layer_->OnResetDevice();
-    layer_->Resize(w, h);
+    SetPicture(MakeTexture(w, h, [&](int x, int y) { return 0xFF000080u | uint32_t(x * kx_) << 16 | uint32_t(y * ky_) << 8; }));
   }
 
   template <class F>
@@ -93,9 +72,7 @@ class EffectRender : public ::testing::Test {
     std::vector<uint32_t> argb(size_t(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) argb[size_t(y) * w + x] = texel(x, y);
-    auto t = device_->CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-    EXPECT_TRUE(t->Update(0, {0, 0, w, h}, argb.data(), w * 4));
-    return t;
+    return Texture(w, h, argb);
   }
 
   // Makes the run-time object of `fx` and puts it on the slide.
@@ -106,19 +83,6 @@ class EffectRender : public ::testing::Test {
     return static_cast<Fx&>(static_cast<DS_BrushObj&>(*obj).effect());
   }
 
-  // One frame as the slide show draws it; reads the back buffer.
-  void Render() {
-    int passes = 0;
-    for (auto& o : objects_) passes += o->BackgroundPasses();
-    device_->SetRenderTarget(nullptr);
-    device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
-    if (passes > 0) layer_->BeginOffscreen();
-    layer_->DrawBackground(0);
-    layer_->DrawObjects(objects_, passes);
-    device_->ReadPixels(&pixels_);
-  }
-
-  uint32_t At(int x, int y) const { return pixels_[size_t(y) * device_->BackBufferWidth() + x]; }
   Decoded Decode(int x, int y) const {
     uint32_t c = At(x, y);
     return {float(c >> 16 & 255) / float(kx_), float(c >> 8 & 255) / float(ky_)};
@@ -136,11 +100,6 @@ class EffectRender : public ::testing::Test {
     return ref;
   }
 
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<ResourceStore> store_;
-  std::unique_ptr<TestLayer> layer_;
-  std::vector<DS_SharedHandle<DS_ABObj>> objects_;
-  std::vector<uint32_t> pixels_;
   int kx_ = 4, ky_ = 8;  // picture colour steps per texel
 };
 
@@ -296,9 +255,9 @@ TEST_F(EffectRender, EffectsReadWhatWasDrawnBeforeThemAndChain) {
   Add(doc);
   Add(doc);
   Render();
-  EXPECT_EQ(At(21, 12), 0xFFFFFFFFu);  // 10..16 moved to 18..24
-  EXPECT_NE(At(12, 12), 0xFFFFFFFFu);
-  EXPECT_NE(At(26, 12), 0xFFFFFFFFu);
+  EXPECT_EQ(At(21, 12), 0xFFFFFFu);  // 10..16 moved to 18..24
+  EXPECT_NE(At(12, 12), 0xFFFFFFu);
+  EXPECT_NE(At(26, 12), 0xFFFFFFu);
 }
 
 TEST_F(EffectRender, WithoutBackgroundCopyAnEffectRedrawsThePicture) {
@@ -307,7 +266,7 @@ TEST_F(EffectRender, WithoutBackgroundCopyAnEffectRedrawsThePicture) {
   DS_BackgroundCopy doc;  // technique "Main": the layer's picture, not what was drawn
   Add(doc);
   Render();
-  EXPECT_NE(At(12, 12), 0xFFFFFFFFu);
+  EXPECT_NE(At(12, 12), 0xFFFFFFu);
 }
 
 TEST_F(EffectRender, GridEffectsDrawOnlyOverTheirQuad) {
@@ -392,12 +351,9 @@ TEST_F(EffectRender, WaterfallFadesOutTowardsItsGridsSides) {
 class FireRender : public EffectRender {
  protected:
   void SetUp() override {
-    Start(96, 64);
-    store_ = std::make_unique<ResourceStore>(*device_, [this](std::u16string_view m, const ResourceId& t, uint32_t id) {
-      return modules_.Find(m, t, id);
-    });
-    SetCurrentStore(store_.get());
+    Start(96, 64, [this](std::u16string_view m, const ResourceId& t, uint32_t id) { return modules_.Find(m, t, id); });
   }
+  void TearDown() override { Stop(); }  // before modules_ goes: the store looks resources up in it
   ModuleResources modules_;
 };
 
