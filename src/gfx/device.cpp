@@ -24,6 +24,7 @@ int BytesPerTexel(Format f) {
     case Format::V8U8: return 2;
     case Format::A8: return 1;
     case Format::G32R32F: return 8;
+    case Format::A32B32G32R32F: return 16;
   }
   return 4;
 }

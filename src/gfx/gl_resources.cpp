@@ -21,6 +21,7 @@ constexpr GlFormat kFormats[] = {
     {GL_RG16_SNORM, GL_RG, GL_SHORT, {GL_RED, GL_GREEN, GL_ONE, GL_ONE}},
     {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
     {GL_RG32F, GL_RG, GL_FLOAT, {GL_RED, GL_GREEN, GL_ZERO, GL_ONE}},
+    {GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
 };
 
 int LevelSize(int size, int level) { return std::max(1, size >> level); }
@@ -71,7 +72,8 @@ void GlShared::DeleteWaiting() {
 GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)
     : Texture(desc), shared_(std::move(shared)), generation_(shared_->generation) {
   // Colour targets are A8R8G8B8 whatever was asked; float targets hold simulation state.
-  if (desc_.usage == Usage::RenderTarget && desc_.format != Format::G32R32F) desc_.format = Format::A8R8G8B8;
+  const bool floats = desc_.format == Format::G32R32F || desc_.format == Format::A32B32G32R32F;
+  if (desc_.usage == Usage::RenderTarget && !floats) desc_.format = Format::A8R8G8B8;
   int full = 1;
   while ((std::max(desc_.width, desc_.height) >> full) > 0) ++full;
   desc_.levels = desc_.levels <= 0 ? full : std::min(desc_.levels, full);

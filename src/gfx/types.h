@@ -16,6 +16,7 @@ enum class Format : uint8_t {
   V16U16,    // two signed 16-bit components (du, dv)
   A8,        // alpha only; colour reads as 0
   G32R32F,   // two 32-bit floats (red, green; blue 0, alpha 1); may be a render target
+  A32B32G32R32F,  // four 32-bit floats (red, green, blue, alpha); may be a render target
 };
 int BytesPerTexel(Format f);
 

@@ -1,6 +1,8 @@
 #include "layers/underwater.h"
 
 #include "params/param_io.h"
+#include "scene/scene_context.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -24,6 +26,10 @@ namespace mirevale {
 void FakeUndervater::CreateResources() {
   DS_2D_Light::CreateResources();
   underwater.CreateDeviceObjects(nullptr);
+  // The layer never has a mask: our wobble without the mask's lookups.
+  ResourceStore* store = CurrentStore();
+  if (store && underwater.effect && underwater.effect == store->Program("underwater"))
+    underwater.effect = store->Program("underwater_layer");
 }
 
 void FakeUndervater::FrameMove(float t) {

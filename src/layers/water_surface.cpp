@@ -28,37 +28,6 @@ const RefractionEntry* RefractionTable() {
   return table.data();
 }
 
-std::vector<uint16_t> WaterSurface::SpiralIndices(uint32_t columns, uint32_t rows) {
-  const int64_t n = int64_t(columns) * rows;
-  std::vector<uint16_t> out;
-  out.reserve(size_t(2 * n));
-  auto emit = [&](int64_t y, int64_t x) { out.push_back(uint16_t((int64_t(columns) * y + x) & 0xFFFF)); };
-  int64_t x = 0, y = 0, w = columns, h = rows;
-  // Ring by ring inwards: along the top, down the right, back along the
-  // bottom, up the left. Even sides make the last ring close exactly.
-  while (int64_t(out.size()) < 2 * n && (w > 0 || h > 0)) {
-    if (w > 0) {
-      for (int64_t i = 0; i < w; ++i, ++x) emit(y, x), emit(y + 1, x);
-      --x, ++y;
-    }
-    if (h > 1) {
-      for (int64_t i = 0; i < h - 1; ++i, ++y) emit(y, x), emit(y, x - 1);
-      --y, --x;
-    }
-    if (w > 1) {
-      for (int64_t i = 0; i < w - 1; ++i, --x) emit(y, x), emit(y - 1, x);
-      ++x, --y;
-    }
-    if (h > 2)
-      for (int64_t i = 0; i < h - 2; ++i, --y) emit(y, x), emit(y, x + 1);
-    w -= 2, h -= 2, ++x, ++y;
-  }
-  out.resize(size_t(2 * n), 0);
-  for (uint16_t& i : out)
-    if (i >= n) i = 0;
-  return out;
-}
-
 void WaterSurface::Size(float g, float c, float d, gfx::Device* device) {
   if (!(g > 0) || !std::isfinite(g)) g = 1;
   sizeX = 30 / g;
@@ -87,36 +56,21 @@ void WaterSurface::Size(float g, float c, float d, gfx::Device* device) {
 }
 
 void WaterSurface::MakeBuffers(gfx::Device& device) {
-  auto target = [&](int width, int height) {
-    return device.CreateTexture({width, height, 1, gfx::Format::G32R32F, gfx::Usage::RenderTarget});
+  auto target = [&](int width, int height, gfx::Format format = gfx::Format::G32R32F) {
+    return device.CreateTexture({width, height, 1, format, gfx::Usage::RenderTarget});
   };
   field_[0] = target(int(columns_), int(rows_));
   field_[1] = target(int(columns_), int(rows_));
   sums_ = target(int(columns_), 1);
   total_ = target(1, 1);
+  surface_ = target(int(columns_), int(rows_), gfx::Format::A32B32G32R32F);
   table_ = device.CreateTexture({256, 1, 1, gfx::Format::G32R32F, gfx::Usage::Static});
-  vertices_ = device.CreateVertexBuffer(size_t(count_) * sizeof(WaterGridVertex), gfx::Usage::Static);
-  indices_ = device.CreateIndexBuffer(size_t(IndexCount()) * 2, gfx::IndexFormat::U16, gfx::Usage::Static);
-  if (!field_[0] || !field_[1] || !sums_ || !total_ || !table_ || !vertices_ || !indices_) return ReleaseBuffers();
+  if (!field_[0] || !field_[1] || !sums_ || !total_ || !surface_ || !table_) return ReleaseBuffers();
 
   float ab[2 * 256];
   const RefractionEntry* t = RefractionTable();
   for (int i = 0; i < 256; ++i) ab[2 * i] = t[i].a, ab[2 * i + 1] = t[i].b;
   if (!table_->Update(0, {0, 0, 256, 1}, ab, int(sizeof ab))) return ReleaseBuffers();
-
-  std::vector<uint16_t> spiral = SpiralIndices(columns_, rows_);
-  void* p = indices_->Lock(0, spiral.size() * 2, true);
-  if (!p) return ReleaseBuffers();
-  std::copy(spiral.begin(), spiral.end(), static_cast<uint16_t*>(p));
-  indices_->Unlock();
-
-  auto* v = static_cast<WaterGridVertex*>(vertices_->Lock(0, size_t(count_) * sizeof(WaterGridVertex), true));
-  if (!v) return ReleaseBuffers();
-  const float stepX = sizeX / float(columns_ - 1), stepZ = sizeY / float(rows_ - 1);
-  for (uint32_t r = 0; r < rows_; ++r)
-    for (uint32_t col = 0; col < columns_; ++col)
-      *v++ = {-sizeX / 2 + float(col) * stepX, 0, -sizeY / 2 + float(r) * stepZ, float(col), float(r)};
-  vertices_->Unlock();
 
   // Calm water: both fields at rest.
   gfx::Texture* previous = device.GetRenderTarget();
@@ -132,13 +86,12 @@ void WaterSurface::ReleaseBuffers() {
   sums_.reset();
   total_.reset();
   table_.reset();
-  vertices_.reset();
-  indices_.reset();
+  surface_.reset();
 }
 
 bool WaterSurface::IsReady() const {
   return program && field_[0] && !field_[0]->IsLost() && !field_[1]->IsLost() && !sums_->IsLost() &&
-         !total_->IsLost() && vertices_ && indices_;
+         !total_->IsLost() && !surface_->IsLost();
 }
 
 void WaterSurface::Drop() {
@@ -201,25 +154,35 @@ bool WaterSurface::Simulate(gfx::Device& device) {
 void WaterSurface::Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye) {
   if (!IsReady()) return;
   gfx::Effect& e = *program;
-  e.SetTechnique("Water");
+  gfx::Texture* previous = device.GetRenderTarget();
   e.SetTexture("Field", field_[0].get());
   e.SetTexture("Table", table_.get());
-  e.SetTexture("Picture", picture);
   e.SetVector("Eye", {eye.x, eye.y, eye.z, 0});
   e.SetFloat("Depth", depth);
-  const float inverse[2] = {invSizeX, invSizeY};
+  const float inverse[2] = {invSizeX, invSizeY}, size[2] = {sizeX, sizeY};
   e.SetFloatArray("InverseSize", inverse);
+  e.SetFloatArray("Size", size);
+  // The surface pass reads the current transforms, light and material as the strip's vertices would.
+  Pass(device, "Surface", surface_.get());
+  device.SetRenderTarget(previous);
+
+  // The plane's corners; texture coordinates at the corner cells' centres, so that
+  // filtering interpolates between cells as the strip's triangles did between vertices.
+  const float x = sizeX / 2, z = sizeY / 2;
+  const float u0 = 0.5f / float(columns_), u1 = 1 - u0, v0 = 0.5f / float(rows_), v1 = 1 - v0;
+  const float plane[4][5] = {{-x, 0, -z, u0, v0}, {x, 0, -z, u1, v0}, {-x, 0, z, u0, v1}, {x, 0, z, u1, v1}};
+  e.SetTechnique("Water");
+  e.SetTexture("Surface", surface_.get());
+  e.SetTexture("Picture", picture);
   int passes = e.Begin();
   for (int i = 0; i < passes; ++i) {
     e.BeginPass(i);
     device.SetFvf(gfx::kFvfXyz | gfx::kFvfTex1);
-    device.SetStreamSource(vertices_.get(), 0, sizeof(WaterGridVertex));
-    device.SetIndices(indices_.get());
-    device.DrawIndexedPrimitive(gfx::Primitive::TriangleStrip, 0, 0, int(IndexCount()) - 2);
+    device.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, plane, sizeof plane[0]);
     e.EndPass();
   }
   e.End();
-  for (const char* name : {"Field", "Picture"}) e.SetTexture(name, nullptr);
+  for (const char* name : {"Field", "Table", "Surface", "Picture"}) e.SetTexture(name, nullptr);
 }
 
 }  // namespace mirevale

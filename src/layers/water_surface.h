@@ -1,13 +1,13 @@
 // WaterSurface: the height field of the water ring layer, simulated on the GPU
-// (resources/effects/water_ring.fx) in two float targets, and the triangle strip
-// that draws it, its vertices lit and refracted by the same program.
+// (resources/effects/water_ring.fx) in two float targets, and the water drawn
+// from it: per cell, the refracted picture position and the highlight a vertex
+// of the lit strip would carry, then the plane as one quad interpolating them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "gfx/math_types.h"
 
@@ -16,9 +16,7 @@ namespace mirevale {
 namespace gfx {
 class Device;
 class Effect;
-class IndexBuffer;
 class Texture;
-class VertexBuffer;
 }  // namespace gfx
 
 // One entry per cos(angle of incidence) in 1/256 steps: the refraction factors
@@ -29,13 +27,6 @@ struct RefractionEntry {
 };
 // The shared table of 256 entries, built on first use.
 const RefractionEntry* RefractionTable();
-
-// Position and the vertex's cell (column, row): the program reads the rest from the field.
-struct WaterGridVertex {
-  float x, y, z;
-  float column, row;
-};
-static_assert(sizeof(WaterGridVertex) == 20);
 
 class WaterSurface {
  public:
@@ -53,19 +44,15 @@ class WaterSurface {
   // The four simulation steps of one frame; false (the water waits) without
   // the program, targets or buffers.
   bool Simulate(gfx::Device& device);
-  // Draws the strip with the current transforms, seen from `eye`, showing `picture`.
+  // Draws the water with the current transforms (and the device's light and
+  // material for the highlights), seen from `eye`, showing `picture`.
   void Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye);
   void ReleaseBuffers();
   bool IsReady() const;
 
-  // One spiral triangle strip over a W x H grid (W, H even): 2 W H indices.
-  static std::vector<uint16_t> SpiralIndices(uint32_t columns, uint32_t rows);
-
   uint32_t Columns() const { return columns_; }
   uint32_t Rows() const { return rows_; }
   uint32_t CellCount() const { return count_; }
-  uint32_t VertexCount() const { return count_; }
-  uint32_t IndexCount() const { return 2 * count_; }
   // (height, velocity) per cell at texel (column, row); null until sized on a device.
   gfx::Texture* Field() const { return field_[0].get(); }
   // Drops since the last sizing (that one included).
@@ -93,8 +80,8 @@ class WaterSurface {
   // field_[0] holds the state between frames, field_[1] the relaxed field of a step.
   std::shared_ptr<gfx::Texture> field_[2];
   std::shared_ptr<gfx::Texture> sums_, total_, table_;
-  std::shared_ptr<gfx::VertexBuffer> vertices_;
-  std::shared_ptr<gfx::IndexBuffer> indices_;
+  // Per cell: picture position (u, v) and highlight, as the strip's vertices would carry them.
+  std::shared_ptr<gfx::Texture> surface_;
 };
 
 }  // namespace mirevale

@@ -125,8 +125,10 @@ TEST_F(WaterGpu, DampedWaterComesToRest) {
   EXPECT_LT(left, start * 1e-3f);
 }
 
-// The field drawn by the program against reference vertices drawn through the
-// device's own lighting: the same highlights and the same refracted picture.
+// The field drawn by the program against reference vertices drawn as the lit
+// strip through the device's own lighting: at every vertex the same highlight
+// and the same refracted picture; between vertices the program interpolates
+// bilinearly where the strip's triangles interpolate linearly, so only close.
 TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
   surface_.strength = 4;  // deep rings, steep slopes, bright highlights
   surface_.Size(0.75f, 0.25f, 0.25f, device_.get());  // 32 x 24 on a 4:3 target
@@ -149,7 +151,10 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
   camera.m[3][1] = 120;
   d.SetTransform(gfx::TransformKind::World, Identity());
   d.SetTransform(gfx::TransformKind::View, Inverse(camera));
-  d.SetTransform(gfx::TransformKind::Projection, OrthoOffCenterRH(-20, 20, -15, 15, -1, 2000));
+  // The 40 x 30 plane's 32 x 24 vertices land on pixel centres 8 pixels apart,
+  // 4 pixels in from the edges of the 256 x 192 target.
+  d.SetTransform(gfx::TransformKind::Projection,
+                 OrthoOffCenterRH(-20 * 128 / 124.0f, 20 * 128 / 124.0f, -15 * 96 / 92.0f, 15 * 96 / 92.0f, -1, 2000));
   gfx::DirectionalLight light;
   light.specular = {1, 1, 1, 0};
   light.direction = {0.5f, -1, 1};
@@ -170,7 +175,7 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
 
   std::vector<WaterVertex> vertices(rule.cells.size());
   rule.FillVertices(DS_WaterRingLight::kEye, vertices.data());
-  std::vector<uint16_t> spiral = WaterSurface::SpiralIndices(rule.columns, rule.rows);
+  std::vector<uint16_t> spiral = test::SpiralIndices(rule.columns, rule.rows);
   auto vb = d.CreateVertexBuffer(vertices.size() * sizeof(WaterVertex), gfx::Usage::Static);
   auto ib = d.CreateIndexBuffer(spiral.size() * 2, gfx::IndexFormat::U16, gfx::Usage::Static);
   std::copy(vertices.begin(), vertices.end(), static_cast<WaterVertex*>(vb->Lock(0, vb->Size(), true)));
@@ -193,13 +198,26 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
   std::vector<uint32_t> want;
   d.ReadPixels(&want);
 
-  int off = 0, highlighted = 0, bent = 0;
-  for (size_t i = 0; i < want.size(); ++i) {
+  auto difference = [](uint32_t a, uint32_t b) {
     int worst = 0;
-    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(gpu[i] >> shift & 255) - int(want[i] >> shift & 255)));
-    if (worst > 3) ++off;
+    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+    return worst;
+  };
+  // At the vertices (the outermost ones lie on the plane's edge, which either may leave out).
+  int offAtVertices = 0, checked = 0;
+  for (size_t r = 1; r + 1 < rule.rows; ++r)
+    for (size_t c = 1; c + 1 < rule.columns; ++c, ++checked) {
+      const size_t i = (4 + 8 * r) * 256 + 4 + 8 * c;
+      if (difference(gpu[i], want[i]) > 3) ++offAtVertices;
+    }
+  EXPECT_EQ(offAtVertices, 0) << "of " << checked << " vertices";
+  double total = 0;
+  int highlighted = 0, bent = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    total += difference(gpu[i], want[i]);
     if ((want[i] & 0xFF) > 0x80) ++highlighted;  // blue is 0x40 in the picture: only highlights lift it
   }
+  EXPECT_LT(total / double(want.size()), 2.5);
   // The rings are there to compare: the picture is bent away from its calm place.
   for (size_t y = 0; y < 192; y += 4)
     for (size_t x = 0; x < 256; x += 4) {
@@ -208,7 +226,6 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
     }
   EXPECT_GT(highlighted, 50);
   EXPECT_GT(bent, 50);
-  EXPECT_LE(off, int(want.size() / 200)) << "of " << want.size() << " pixels";
 }
 
 TEST_F(WaterGpu, SteadyFramesAllocateNothing) {

@@ -60,15 +60,15 @@ TEST(WaterSurface, GridSizing) {
   }
 }
 
-TEST(WaterSurface, SpiralOfAFourByFourGridIsTheOuterRingThenTheInner) {
+TEST(WaterRule, SpiralOfAFourByFourGridIsTheOuterRingThenTheInner) {
   const std::vector<uint16_t> want = {0,  4, 1,  5, 2,  6,  3,  7,  7, 6, 11, 10, 15, 14, 14, 10,
                                       13, 9, 12, 8, 8,  9,  4,  5,  5, 9, 6,  10, 10, 9,  9,  5};
-  EXPECT_EQ(WaterSurface::SpiralIndices(4, 4), want);
+  EXPECT_EQ(test::SpiralIndices(4, 4), want);
 }
 
-TEST(WaterSurface, SpiralCoversEveryCellOfLargeGridsWithEdgesBetweenNeighbours) {
+TEST(WaterRule, SpiralCoversEveryCellOfLargeGridsWithEdgesBetweenNeighbours) {
   for (auto [w, h] : {std::pair{128u, 96u}, {170u, 384u}, {6u, 2u}, {2u, 8u}}) {
-    std::vector<uint16_t> idx = WaterSurface::SpiralIndices(w, h);
+    std::vector<uint16_t> idx = test::SpiralIndices(w, h);
     ASSERT_EQ(idx.size(), size_t(2 * w * h));
     std::set<uint16_t> seen(idx.begin(), idx.end());
     EXPECT_EQ(seen.size(), size_t(w * h)) << w << "x" << h;

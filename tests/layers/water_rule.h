@@ -117,4 +117,37 @@ struct WaterRule {
   float mean = 0;
 };
 
+// The strip the rule's vertices are drawn as: one spiral triangle strip over a
+// W x H grid (W, H even), 2 W H indices, ring by ring inwards.
+inline std::vector<uint16_t> SpiralIndices(uint32_t columns, uint32_t rows) {
+  const int64_t n = int64_t(columns) * rows;
+  std::vector<uint16_t> out;
+  out.reserve(size_t(2 * n));
+  auto emit = [&](int64_t y, int64_t x) { out.push_back(uint16_t((int64_t(columns) * y + x) & 0xFFFF)); };
+  int64_t x = 0, y = 0, w = columns, h = rows;
+  // Ring by ring inwards: along the top, down the right, back along the
+  // bottom, up the left. Even sides make the last ring close exactly.
+  while (int64_t(out.size()) < 2 * n && (w > 0 || h > 0)) {
+    if (w > 0) {
+      for (int64_t i = 0; i < w; ++i, ++x) emit(y, x), emit(y + 1, x);
+      --x, ++y;
+    }
+    if (h > 1) {
+      for (int64_t i = 0; i < h - 1; ++i, ++y) emit(y, x), emit(y, x - 1);
+      --y, --x;
+    }
+    if (w > 1) {
+      for (int64_t i = 0; i < w - 1; ++i, --x) emit(y, x), emit(y - 1, x);
+      ++x, --y;
+    }
+    if (h > 2)
+      for (int64_t i = 0; i < h - 2; ++i, --y) emit(y, x), emit(y, x + 1);
+    w -= 2, h -= 2, ++x, ++y;
+  }
+  out.resize(size_t(2 * n), 0);
+  for (uint16_t& i : out)
+    if (i >= n) i = 0;
+  return out;
+}
+
 }  // namespace mirevale::test
