@@ -66,6 +66,7 @@ struct Kind {
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
+      {"picture alone (the floor every slide stands on)", 1, [] { return std::unique_ptr<DS_FX_Constructor>(); }},
       {"water", 2, [] { return std::make_unique<DS_WaterFX>(); }},
       {"waves", 2, [] { return std::make_unique<DS_WavesFX>(); }},
       {"light", 2, [] { return std::make_unique<DS_LightFX>(); }},
@@ -126,15 +127,16 @@ struct EffectSlide {
     layer->Resize(kW, kH);
     ViewInfo().pictureWidth = kW;
     ViewInfo().pictureHeight = kH;
-    std::unique_ptr<DS_FX_Constructor> doc = kind.make();
-    objects.push_back(doc->CreateObject());
-    passes = objects[0]->BackgroundPasses();
+    if (std::unique_ptr<DS_FX_Constructor> doc = kind.make()) {
+      objects.push_back(doc->CreateObject());
+      passes = objects[0]->BackgroundPasses();
+    }
     for (int i = 0; i < 5; ++i) Frame();  // build the programs' variants
     return true;
   }
   void Frame() {
     device->MakeCurrent();  // the raw pass's context may be current
-    objects[0]->FrameMove(t += 0.03f);
+    for (auto& o : objects) o->FrameMove(t += 0.03f);
     if (passes > 0) layer->BeginOffscreen();
     layer->DrawBackground(0);
     layer->DrawObjects(objects, passes);
@@ -187,7 +189,7 @@ void BM_EffectSlide(benchmark::State& state) {
   state.counters["passes"] = kind.passes;
   state.counters["goal_ratio"] = state.counters["ratio"] / kind.passes;
 }
-BENCHMARK(BM_EffectSlide)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EffectSlide)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace mirevale

@@ -1,8 +1,13 @@
 # Background copy: the background drawn shifted by "offset" (texture units; the content moves
-# by +offset). The lookup wraps around, so whole-picture shifts change nothing.
-# Parameters: Background, Mask; offset (2), MaskOn.
+# by +offset). The lookup wraps around (the sampler repeats), so whole-picture shifts change
+# nothing. "Mask" keeps the copy to its region, showing "Beneath" (the background, bound only
+# with a mask) where it shuts the copy out.
+# The shift is the same everywhere, so the vertices carry the shifted lookup: one lookup a
+# pixel.
+# Parameters: Background, Beneath, Mask; offset (2), MaskOn.
 
 sampler Background linear wrap
+sampler Beneath linear clamp
 sampler Mask linear clamp
 
 technique Main
@@ -10,6 +15,7 @@ technique Main
     blend off
     cull none
     depth off
+    vertex shifted
     fragment copy
 
 technique MainFX
@@ -17,17 +23,34 @@ technique MainFX
     blend off
     cull none
     depth off
+    vertex shifted
     fragment copy
+
+glsl shifted
+uniform vec2 offset;
+void main() {
+  // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 clip = u_proj * (u_worldView * vec4(a_position.xyz, 1.0));
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
+  v_diffuse = vec4(1.0);
+  v_specular = vec3(0.0);
+  v_texcoord0 = vec4(a_tex0 - offset, 0.0, 1.0);
+  v_texcoord1 = vec4(a_tex0, 0.0, 1.0);
+}
+end
 
 glsl copy
 uniform sampler2D Background;
+uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform vec2 offset;
 uniform float MaskOn;
 void main() {
-  vec2 uv = v_texcoord0.xy;
-  vec3 c = texture(Background, fract(uv - offset)).rgb;
-  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
-  o_color = vec4(mix(texture(Background, uv).rgb, c, m), 1.0);
+  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
+  o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }
 end

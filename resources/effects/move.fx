@@ -1,9 +1,13 @@
 # Move: the background shifted by "Direction" (square units: x is divided by the picture's
 # aspect, taken from "Scale", so a shift is the same number of pixels either way); the
-# content moves by +Direction. "Mask" keeps the movement to its region.
-# Parameters: Background, Mask; Scale (2), Direction (2), MaskOn.
+# content moves by +Direction. "Mask" keeps the movement to its region, showing "Beneath"
+# (the background, bound only with a mask) where it shuts the movement out.
+# The shift is the same everywhere, so the vertices carry the shifted lookup: one lookup
+# a pixel.
+# Parameters: Background, Beneath, Mask; Scale (2), Direction (2), MaskOn.
 
 sampler Background linear mirror
+sampler Beneath linear clamp
 sampler Mask linear clamp
 
 technique Main
@@ -11,6 +15,7 @@ technique Main
     blend off
     cull none
     depth off
+    vertex shifted
     fragment move
 
 technique MainFX
@@ -18,19 +23,38 @@ technique MainFX
     blend off
     cull none
     depth off
+    vertex shifted
     fragment move
+
+glsl common
+uniform vec2 Scale;
+uniform vec2 Direction;
+end
+
+glsl shifted
+void main() {
+  // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 clip = u_proj * (u_worldView * vec4(a_position.xyz, 1.0));
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
+  v_diffuse = vec4(1.0);
+  v_specular = vec3(0.0);
+  v_texcoord0 = vec4(a_tex0 - Direction * vec2(Scale.y / Scale.x, 1.0), 0.0, 1.0);
+  v_texcoord1 = vec4(a_tex0, 0.0, 1.0);
+}
+end
 
 glsl move
 uniform sampler2D Background;
+uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform vec2 Scale;
-uniform vec2 Direction;
 uniform float MaskOn;
 void main() {
-  vec2 uv = v_texcoord0.xy;
-  vec2 d = Direction * vec2(Scale.y / Scale.x, 1.0);
-  vec3 c = texture(Background, uv - d).rgb;
-  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
-  o_color = vec4(mix(texture(Background, uv).rgb, c, m), 1.0);
+  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
+  o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }
 end

@@ -1,9 +1,13 @@
 # Rotation: the picture turned about its centre. Positions relative to the centre ("offset"
 # is minus the centre) go to square units ("Scale"), through "coord_transf" (row vector
-# times matrix) and back; content at p appears where p' * coord_transf = p.
-# Parameters: Background, Mask; Scale (2), coord_transf (4), offset (2), MaskOn.
+# times matrix) and back; content at p appears where p' * coord_transf = p. "Mask" keeps
+# the turn to its region, showing "Beneath" (the background, bound only with a mask) where
+# it shuts the turn out.
+# The map is linear, so the vertices carry the turned lookup exactly: one lookup a pixel.
+# Parameters: Background, Beneath, Mask; Scale (2), coord_transf (4), offset (2), MaskOn.
 
 sampler Background linear mirror
+sampler Beneath linear clamp
 sampler Mask linear clamp
 
 technique Main
@@ -11,6 +15,7 @@ technique Main
     blend off
     cull none
     depth off
+    vertex turned
     fragment rotation
 
 technique MainFX
@@ -18,21 +23,41 @@ technique MainFX
     blend off
     cull none
     depth off
+    vertex turned
     fragment rotation
 
-glsl rotation
-uniform sampler2D Background;
-uniform sampler2D Mask;
+glsl common
 uniform vec2 Scale;
 uniform float coord_transf[4];
 uniform vec2 offset;
+end
+
+glsl turned
+void main() {
+  // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
+  // framebuffer rows from the top.
+  vec4 clip = u_proj * (u_worldView * vec4(a_position.xyz, 1.0));
+  clip.z = clip.z * 2.0 - clip.w;
+  clip.x += clip.w / u_target.x;
+  clip.y = -clip.y + clip.w / u_target.y;
+  gl_Position = clip;
+  v_diffuse = vec4(1.0);
+  v_specular = vec3(0.0);
+  vec2 p = (a_tex0 + offset) * Scale;
+  vec2 q = vec2(p.x * coord_transf[0] + p.y * coord_transf[2], p.x * coord_transf[1] + p.y * coord_transf[3]);
+  v_texcoord0 = vec4(q / Scale - offset, 0.0, 1.0);
+  v_texcoord1 = vec4(a_tex0, 0.0, 1.0);
+}
+end
+
+glsl rotation
+uniform sampler2D Background;
+uniform sampler2D Beneath;
+uniform sampler2D Mask;
 uniform float MaskOn;
 void main() {
-  vec2 uv = v_texcoord0.xy;
-  vec2 p = (uv + offset) * Scale;
-  vec2 q = vec2(p.x * coord_transf[0] + p.y * coord_transf[2], p.x * coord_transf[1] + p.y * coord_transf[3]);
-  vec3 c = texture(Background, q / Scale - offset).rgb;
-  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
-  o_color = vec4(mix(texture(Background, uv).rgb, c, m), 1.0);
+  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
+  o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }
 end

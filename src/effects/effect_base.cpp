@@ -92,6 +92,10 @@ void DS_FX_Constructor::BindMaskAndBackground(DS_2D_Light& layer) {
   effect->SetTexture("Mask", maskTexture.get());
   effect->SetFloat("MaskOn", maskTexture ? 1.0f : 0.0f);
   effect->SetTexture("Background", layer.BackgroundTexture());
+  // What the mask's shut-out parts show: bound only with a mask. A software
+  // rasteriser runs both sides of a branch, and a lookup through an unbound
+  // sampler costs next to nothing where a bound one costs a whole pass.
+  effect->SetTexture("Beneath", maskTexture ? layer.BackgroundTexture() : nullptr);
 }
 
 void DS_FX_Constructor::DrawCommon(DS_2D_Light& layer) {

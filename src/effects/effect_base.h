@@ -84,7 +84,8 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // the mask and "Background", then the picture quad once per pass.
   void DrawCommon(DS_2D_Light& layer);
   // "Mask" and "MaskOn" (0 without a mask picture: the effect applies
-  // everywhere), and "Background".
+  // everywhere), "Background", and "Beneath" (the background again, with a
+  // mask only).
   void BindMaskAndBackground(DS_2D_Light& layer);
   // Makes a columns x rows grid and fills it (RebuildGrid).
   void BuildGrid(int columns, int rows);

@@ -202,8 +202,14 @@ class GlEffect final : public Effect, public GlPassBinding {
     for (int i = 0; i < 2 && !pp; ++i)
       if (passes_[pass_ + i].program.get() == program) pp = &passes_[pass_ + i];
     if (!pp) return;
+    // An empty sampler reads the device's black stand-in, the same through any filter; a
+    // point filter spares a software rasteriser the work of a filtered lookup.
+    static const SamplerState kEmpty;
     for (const ProgramParam& q : pp->params)
-      if (q.unit >= 0) BindEffectTexture(shared_->device, q.unit, paramList_[q.param]->texture.get(), q.sampler);
+      if (q.unit >= 0) {
+        Texture* t = paramList_[q.param]->texture.get();
+        BindEffectTexture(shared_->device, q.unit, t, t ? q.sampler : &kEmpty);
+      }
     if (program->effectSerial == serial_) return;
     program->effectSerial = serial_;
     for (const ProgramParam& q : pp->params) {
