@@ -1,8 +1,11 @@
 #include "layers/flame.h"
 
+#include <algorithm>
+
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
+#include "layers/target_pass.h"
 #include "params/param_io.h"
 #include "scene/scene_context.h"
 #include "scene/view_state.h"
@@ -88,6 +91,15 @@ void DS_FlameLight::OnResetDevice() {
   d.States().alphaBlend = true;
   for (int i = 0; i < 4; ++i) d.Sampler(i).minFilter = d.Sampler(i).magFilter = gfx::Filter::Linear;
   d.Sampler(0).addressU = d.Sampler(0).addressV = gfx::Address::Clamp;
+  // The haze's offsets change slowly across the slide: a quarter of the screen's size holds them.
+  const int w = std::max(1, d.BackBufferWidth() / 4), h = std::max(1, d.BackBufferHeight() / 4);
+  if (!hazeField_ || hazeField_->IsLost() || hazeField_->Width() != w || hazeField_->Height() != h)
+    hazeField_ = d.CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+}
+
+void DS_FlameLight::OnLostDevice() {
+  DS_2D_Light::OnLostDevice();
+  hazeField_.reset();
 }
 
 void DS_FlameLight::FrameMove(float t) {
@@ -129,8 +141,18 @@ void DS_FlameLight::DrawMargins() {
     EndOffscreen(false);
     hazeEffect_->SetTexture("SceneTex", pool_.current);
     hazeEffect_->SetTexture("Bumpmap", hazeBump_.get());
-    hazeEffect_->SetTechnique("BumpmapDistortLow2");
+    if (hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField")) {
+      // Our haze program: the bump lookups into the small target first, then one lookup a pixel.
+      gfx::Texture* back = d.GetRenderTarget();
+      DrawTargetPass(d, *hazeEffect_, "HazeField", hazeField_.get());
+      d.SetRenderTarget(back);
+      hazeEffect_->SetTexture("HazeField", hazeField_.get());
+      hazeEffect_->SetTechnique("FieldDistort");
+    } else {
+      hazeEffect_->SetTechnique("BumpmapDistortLow2");
+    }
     DrawQuadWithEffect(hazeQuad_, hazeEffect_.get());
+    hazeEffect_->SetTexture("HazeField", nullptr);  // no sampler may keep a target drawn into next frame
   }
   d.States().cull = gfx::Cull::None;
   DS_2D_Light::DrawMargins();

@@ -21,6 +21,7 @@ class DS_FlameLight : public DS_2D_Light {
 
   void CreateResources() override;
   void OnResetDevice() override;
+  void OnLostDevice() override;
   void FrameMove(float t) override;
   void DrawBackground(int pass) override;
   void DrawMargins() override;
@@ -52,6 +53,7 @@ class DS_FlameLight : public DS_2D_Light {
   DS_ScreenQuad fireQuad_, hazeQuad_;
   std::shared_ptr<gfx::Effect> hazeEffect_;
   std::shared_ptr<gfx::Texture> hazeBump_;
+  std::shared_ptr<gfx::Texture> hazeField_;  // the haze's offsets over its quad, at a quarter size
   float hazeAspect_ = 1;
 };
 

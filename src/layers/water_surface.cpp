@@ -6,6 +6,7 @@
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
+#include "layers/target_pass.h"
 #include "scene/random.h"
 
 namespace mirevale {
@@ -105,23 +106,6 @@ void WaterSurface::Drop() {
   d[0] = float(column), d[1] = float(row), d[2] = strength;
 }
 
-void WaterSurface::Pass(gfx::Device& device, const char* technique, gfx::Texture* target) {
-  gfx::Effect& e = *program;
-  device.SetRenderTarget(target);
-  const float w = float(target->Width()) - 0.5f, h = float(target->Height()) - 0.5f;
-  // Pre-transformed corners covering the target exactly.
-  const float quad[4][4] = {{-0.5f, -0.5f, 0, 1}, {w, -0.5f, 0, 1}, {-0.5f, h, 0, 1}, {w, h, 0, 1}};
-  e.SetTechnique(technique);
-  int passes = e.Begin();
-  for (int i = 0; i < passes; ++i) {
-    e.BeginPass(i);
-    device.SetFvf(gfx::kFvfXyzRhw);
-    device.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof quad[0]);
-    e.EndPass();
-  }
-  e.End();
-}
-
 bool WaterSurface::Simulate(gfx::Device& device) {
   if (!IsReady()) return false;
   gfx::Effect& e = *program;
@@ -133,13 +117,13 @@ bool WaterSurface::Simulate(gfx::Device& device) {
     // Drops reach the velocities before the first step's relaxation, as if made at once.
     e.SetFloatArray("Drops", pending_);
     e.SetTexture("Field", field_[0].get());
-    Pass(device, "Relax", field_[1].get());
+    DrawTargetPass(device, e, "Relax", field_[1].get());
     e.SetTexture("Field", field_[1].get());
-    Pass(device, "ColumnSums", sums_.get());
+    DrawTargetPass(device, e, "ColumnSums", sums_.get());
     e.SetTexture("Sums", sums_.get());
-    Pass(device, "Mean", total_.get());
+    DrawTargetPass(device, e, "Mean", total_.get());
     e.SetTexture("Total", total_.get());
-    Pass(device, "Heights", field_[0].get());
+    DrawTargetPass(device, e, "Heights", field_[0].get());
     if (pendingCount_) {
       pending_.fill(0);
       pendingCount_ = 0;
@@ -163,7 +147,7 @@ void WaterSurface::Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& 
   e.SetFloatArray("InverseSize", inverse);
   e.SetFloatArray("Size", size);
   // The surface pass reads the current transforms, light and material as the strip's vertices would.
-  Pass(device, "Surface", surface_.get());
+  DrawTargetPass(device, e, "Surface", surface_.get());
   device.SetRenderTarget(previous);
 
   // The plane's corners; texture coordinates at the corner cells' centres, so that

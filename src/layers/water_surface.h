@@ -69,8 +69,6 @@ class WaterSurface {
 
  private:
   void MakeBuffers(gfx::Device& device);
-  // One full-target pass of `technique` into `target`.
-  void Pass(gfx::Device& device, const char* technique, gfx::Texture* target);
 
   uint32_t columns_ = 4, rows_ = 4, count_ = 16;
   uint64_t drops_ = 0;

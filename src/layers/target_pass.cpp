@@ -1,0 +1,24 @@
+#include "layers/target_pass.h"
+
+#include "gfx/device.h"
+#include "gfx/effect.h"
+
+namespace mirevale {
+
+void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target) {
+  device.SetRenderTarget(target);
+  const float w = float(target->Width()) - 0.5f, h = float(target->Height()) - 0.5f;
+  // Pre-transformed corners on the pixel edges (x, y, z, rhw, u, v).
+  const float quad[4][6] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {w, -0.5f, 0, 1, 1, 0}, {-0.5f, h, 0, 1, 0, 1}, {w, h, 0, 1, 1, 1}};
+  effect.SetTechnique(technique);
+  int passes = effect.Begin();
+  for (int i = 0; i < passes; ++i) {
+    effect.BeginPass(i);
+    device.SetFvf(gfx::kFvfXyzRhw | gfx::kFvfTex1);
+    device.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof quad[0]);
+    effect.EndPass();
+  }
+  effect.End();
+}
+
+}  // namespace mirevale
