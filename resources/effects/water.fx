@@ -1,7 +1,7 @@
-# Water surface over the picture. Two bump lookups, one scrolled slowly along the flow
-# ("Direction2"), one drifting with a long swell whose crests run along the flow
-# ("Direction1" is the swell's wave vector, its length the number of radians a square unit);
-# their sum, turned and scaled by "BampTrans", offsets the background lookup. The slope
+# Water surface over the picture. A bump lookup scrolled slowly along the flow ("Direction2")
+# and swayed by a long swell whose crests run along the flow ("Direction1" is the swell's
+# wave vector, its length the number of radians a square unit); the slope, turned and scaled
+# by "BampTrans", offsets the background lookup. The slope
 # lights the surface against "Vhalf" (glints on one side, "Shadows" darkens the other) and
 # "Color" tints it. "Mask" (when "MaskOn") keeps the water to its region, showing "Beneath"
 # (the background, bound only with a mask) where it shuts the water out.
@@ -85,10 +85,12 @@ void main() {
   // further up (the further away) they lie; the near water moves the picture most.
   float near = clamp(uv.y, 0.0, 1.0);
   vec2 p = uv * Scale * vec2(0.5, 2.0) * mix(1.8, 1.0, near);
-  vec2 a = texture(BumpMap, p + Direction2 * Time).rg * 2.0 - 1.0;
+  // One bump lookup, scrolled slowly along the flow ("Direction2") and swayed by a long
+  // swell whose crests run along the flow ("Direction1"); the swell also tilts the surface.
+  // (A second, crossing lookup looked much the same here for half again the cost.)
   float swell = (dot(p, Direction1) * 0.25 + Time * 1.7) * 0.15915494;  // in turns
-  vec2 b = texture(BumpMap, p * 1.7 + vec2(0.37, 0.61) - Direction2 * Time * 0.6 + flow * (SinTurns(swell) * 0.05)).gr * 2.0 - 1.0;
-  vec2 slope = a * 0.65 + b * 0.35 + flow * (SinTurns(swell + 0.25) * 0.15);
+  vec2 a = texture(BumpMap, p + Direction2 * Time + flow * (SinTurns(swell) * 0.05)).rg * 2.0 - 1.0;
+  vec2 slope = a * 0.85 + flow * (SinTurns(swell + 0.25) * 0.15);
   // Row vector times the 2 x 2 turn: (x, y) * [[B0, B1], [B2, B3]].
   vec2 d = vec2(slope.x * BampTrans[0] + slope.y * BampTrans[2], slope.x * BampTrans[1] + slope.y * BampTrans[3]);
   vec3 water = texture(Background, uv + d * vec2(0.12, 0.25) * mix(0.5, 1.0, near)).rgb * Color;
