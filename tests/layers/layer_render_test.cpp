@@ -203,7 +203,9 @@ const Variant kVariants[] = {
 TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
   for (const Variant& v : kVariants)
     for (auto [w, h] : {std::pair{1, 1}, {333, 187}, {7680, 4320}}) {
-      Start(w, h, v.make(), RampPicture(), kFill);
+      // The one pixel of a 1 x 1 screen shows the picture's top-left corner, the
+      // ramp's black: a picture of one colour tells garbage from the picture there.
+      Start(w, h, v.make(), w == 1 ? Png(8, 6, [](int, int) { return 0xFF4080C0u; }) : RampPicture(), kFill);
       Frame(0.2);
       Frame(0.4);
       // Fill covers the screen: no pixel of the edges is left black.
@@ -212,8 +214,7 @@ TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
       for (int y = 0; y < h; y += std::max(1, h / 50)) {
         black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
       }
-      // (A 1 x 1 screen only has to survive.)
-      if (w > 1 && std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
+      if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
         EXPECT_EQ(black, 0) << v.name << " " << w << "x" << h;
       if (w == 333) Save(std::string("edges_") + v.name);
     }
