@@ -32,6 +32,9 @@ technique AsEffect
 
 glsl place
 uniform mat4 WorldViewProj;
+uniform vec2 c11;
+uniform vec2 c12;
+uniform vec2 c13;
 void main() {
   // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
   // framebuffer rows from the top.
@@ -40,9 +43,12 @@ void main() {
   clip.x += clip.w / u_target.x;
   clip.y = -clip.y + clip.w / u_target.y;
   gl_Position = clip;
-  v_diffuse = vec4(1.0);
   v_specular = vec3(0.0);
-  v_texcoord0 = vec4(a_tex0, 0.0, 1.0);
+  // The noise lookups are linear over the grid, so the vertices carry them: (across, along)
+  // at three sizes, scrolled by "c11", "c12", "c13".
+  vec2 q = vec2(a_tex0.y, a_tex0.x);
+  v_texcoord0 = vec4(q * vec2(1.0, 0.8) - c11, q * vec2(2.0, 1.6) - c12);
+  v_diffuse = vec4(q * vec2(3.5, 2.8) - c13, q);
   // The mask is a picture of the layer: its coordinates are the grid's position in it.
   v_texcoord1 = vec4(a_position.xy, 0.0, 1.0);
 }
@@ -52,9 +58,6 @@ glsl fire
 uniform sampler2D Noise;
 uniform sampler2D Pattern;
 uniform sampler2D Mask;
-uniform vec2 c11;
-uniform vec2 c12;
-uniform vec2 c13;
 uniform vec3 ColorK1;
 uniform vec3 ColorK2;
 uniform float Brightness;
@@ -62,12 +65,11 @@ uniform float Density;
 uniform float MaskOn;
 uniform vec2 MaskSize;
 void main() {
-  float along = v_texcoord0.x;   // base 0 to tip
-  float across = v_texcoord0.y;  // 0 to 1
-  vec2 q = vec2(across, along);
-  float n1 = texture(Noise, q * vec2(1.0, 0.8) - c11).r;
-  float n2 = texture(Noise, q * vec2(2.0, 1.6) - c12).r;
-  float n3 = texture(Noise, q * vec2(3.5, 2.8) - c13).r;
+  float across = v_diffuse.z;  // 0 to 1
+  float along = v_diffuse.w;   // base 0 to tip
+  float n1 = texture(Noise, v_texcoord0.xy).r;
+  float n2 = texture(Noise, v_texcoord0.zw).r;
+  float n3 = texture(Noise, v_diffuse.xy).r;
   float n = n1 * 0.5 + n2 * 0.3 + n3 * 0.2;
   // Tongues lean further the higher they are.
   float bendAcross = (n - 0.5) * 0.35 * along;

@@ -4,7 +4,8 @@
 # background looked up at "shift" (so it slides along the fall), tinted by "base_color",
 # weighted by "transluency" and by how bright it is: "treshold" 1 lets everything but the
 # darkest parts fall, lower values only the bright water.
-# Both fade out towards the grid's sides and ends, so the region has no visible outline.
+# Both fade out towards the grid's sides and ends, so the region has no visible outline; both
+# blend over what lies beneath, which keeps it where the fade or the mask shuts them out.
 # Parameters: Background, Mask, NoiseMap; noise_shift (2), bump_scale (2), noise_amplitude,
 # base_color (3), treshold, shift (2), transluency, MaskOn.
 
@@ -14,7 +15,7 @@ sampler NoiseMap linear wrap
 
 technique Noise
   pass
-    blend off
+    blend srcalpha invsrcalpha
     cull none
     depth off
     vertex place
@@ -34,6 +35,13 @@ uniform sampler2D Mask;
 uniform float MaskOn;
 float MaskAt(vec2 uv) { return MaskOn > 0.5 ? texture(Mask, uv).r : 1.0; }
 // v_texcoord1: the place in the grid, x along its rows and y from the first row to the last.
+// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
+// on a software rasteriser.
+float SinTurns(float x) {
+  float u = fract(x) * 2.0 - 1.0;
+  float p = 4.0 * u * (1.0 - abs(u));
+  return -(p + 0.225 * (p * abs(p) - p));
+}
 float EdgeFade() {
   vec2 g = v_texcoord1.xy;
   return smoothstep(0.0, 0.2, g.x) * smoothstep(1.0, 0.8, g.x) * smoothstep(0.0, 0.06, g.y) *
@@ -42,6 +50,8 @@ float EdgeFade() {
 end
 
 glsl place
+uniform vec2 noise_shift;
+uniform vec2 bump_scale;
 void main() {
   // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
   // framebuffer rows from the top.
@@ -52,7 +62,8 @@ void main() {
   gl_Position = clip;
   v_diffuse = vec4(1.0);
   v_specular = vec3(0.0);
-  v_texcoord0 = vec4(a_tex0, 0.0, 1.0);
+  // zw: the noise lookup of the "Noise" technique (linear over the grid).
+  v_texcoord0 = vec4(a_tex0, a_tex0 * bump_scale + noise_shift);
   // The grid has 2 x 2 cells, vertices row by row: the index gives the place in it.
   v_texcoord1 = vec4(float(gl_VertexID % 3) * 0.5, float(gl_VertexID / 3) * 0.5, 0.0, 1.0);
 }
@@ -60,14 +71,12 @@ end
 
 glsl noise
 uniform sampler2D NoiseMap;
-uniform vec2 noise_shift;
-uniform vec2 bump_scale;
 uniform float noise_amplitude;
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec2 n = texture(NoiseMap, uv * bump_scale + noise_shift).rg * 2.0 - 1.0;
+  vec2 n = texture(NoiseMap, v_texcoord0.zw).rg * 2.0 - 1.0;
   vec3 c = texture(Background, uv + n * noise_amplitude).rgb;
-  o_color = vec4(mix(texture(Background, uv).rgb, c, MaskAt(uv) * EdgeFade()), 1.0);
+  o_color = vec4(c, MaskAt(uv) * EdgeFade());
 }
 end
 
@@ -83,7 +92,8 @@ void main() {
   float w = smoothstep(1.0 - treshold, 1.0 - treshold + 0.25, luma);
   // Strands of water across the fall: uneven, so the sheet does not look painted.
   float x = v_texcoord1.x;
-  float strands = 0.55 + 0.45 * sin(x * 41.0 + sin(x * 13.0) * 2.5) * sin(x * 23.0 + 1.7);
+  float strands = 0.55 + 0.45 * SinTurns(x * 6.5253527 + SinTurns(x * 2.0690143) * 0.39788736) *
+                         SinTurns(x * 3.6605637 + 0.27056340);
   o_color = vec4(c + base_color + vec3(0.12) * strands, clamp(transluency * w * strands * MaskAt(uv) * EdgeFade(), 0.0, 1.0));
 }
 end
