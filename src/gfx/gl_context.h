@@ -22,6 +22,11 @@ class GlContext {
   virtual void Return() {}
   // The framebuffer Present copies the back buffer into; -1 when there is none (headless).
   virtual int PresentFramebuffer() const = 0;
+  // True when the device may draw its frames straight into PresentFramebuffer (rows from
+  // the bottom, as a window's) instead of its own back buffer whenever the sizes match:
+  // the framebuffer has a 24-bit depth and 8-bit stencil buffer, and nobody copies the
+  // frame elsewhere after Present. Saves a full-screen copy per frame and the back buffer.
+  virtual bool DrawsIntoFramebuffer() const { return false; }
   virtual int SurfaceWidth() const = 0;
   virtual int SurfaceHeight() const = 0;
   virtual void SwapBuffers() = 0;

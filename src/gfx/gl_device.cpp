@@ -98,19 +98,8 @@ class GlDevice final : public Device {
     glBindVertexArray(vao_);
     glGenSamplers(kMaxSamplers, samplerNames_);
     glGenFramebuffers(1, &backFbo_);
-    glGenTextures(1, &backColor_);
-    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
-    glBindTexture(GL_TEXTURE_2D, backColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, backHasAlpha_ ? GL_RGBA8 : GL_RGB8, width_, height_, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &backDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              backDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (!CreateBackBuffer()) {
       if (error) *error = "GL device: the back buffer framebuffer is incomplete";
       return false;
     }
@@ -242,13 +231,14 @@ class GlDevice final : public Device {
 
   void SetRenderTarget(Texture* t) override {
     std::shared_ptr<GlTexture> gt = std::static_pointer_cast<GlTexture>(Keep(t));
-    GLuint fbo = backFbo_;
+    GLuint fbo = BackFramebuffer();
     if (gt) {
       fbo = gt->Framebuffer();
       if (!fbo) return;  // not a render target, or lost
     }
     target_ = std::move(gt);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    SetUpperLeftOrigin(direct_ && !target_);
     glViewport(0, 0, TargetWidth(), TargetHeight());
   }
   Texture* GetRenderTarget() const override { return target_.get(); }
@@ -283,6 +273,11 @@ class GlDevice final : public Device {
     if (target_ && target_->IsLost()) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, TargetWidth(), TargetHeight(), GL_BGRA, GL_UNSIGNED_BYTE, out->data());
+    if (direct_ && !target_) {  // the window's rows run from the bottom
+      const size_t w = size_t(width_);
+      for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(out->begin() + y * w, out->begin() + (y + 1) * w, out->end() - (y + 1) * w);
+    }
   }
 
   // [SECTION] Programs
@@ -526,14 +521,17 @@ class GlDevice final : public Device {
       glFlush();
       return;
     }
-    // Flip: the back buffer's rows run from the top, a window's from the bottom.
-    // At the same size every pixel lands on a pixel: a plain copy, no filtering.
-    const int sw = context_->SurfaceWidth(), sh = context_->SurfaceHeight();
-    const bool scaled = sw != width_ || sh != height_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(fb));
-    glBlitFramebuffer(0, 0, width_, height_, 0, sh, sw, 0, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    if (!direct_) {
+      // Flip: the back buffer's rows run from the top, a window's from the bottom.
+      // At the same size every pixel lands on a pixel: a plain copy, no filtering.
+      const int sw = context_->SurfaceWidth(), sh = context_->SurfaceHeight();
+      const bool scaled = sw != width_ || sh != height_;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(fb));
+      glBlitFramebuffer(0, 0, width_, height_, 0, sh, sw, 0, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    }
     context_->SwapBuffers();
+    ChooseBackBuffer();
     std::shared_ptr<GlTexture> t = std::move(target_);
     SetRenderTarget(t.get());
   }
@@ -568,6 +566,54 @@ class GlDevice final : public Device {
   std::shared_ptr<GlShared> Shared() const { return shared_; }
 
  private:
+  // The back buffer: our own framebuffer, or the window's when frames go straight into it.
+  GLuint BackFramebuffer() const { return direct_ ? GLuint(context_->PresentFramebuffer()) : backFbo_; }
+
+  bool CreateBackBuffer() {
+    glGenTextures(1, &backColor_);
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
+    glBindTexture(GL_TEXTURE_2D, backColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, backHasAlpha_ ? GL_RGBA8 : GL_RGB8, width_, height_, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &backDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              backDepth_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+
+  void DropBackBuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glDeleteTextures(1, &backColor_);
+    glDeleteRenderbuffers(1, &backDepth_);
+    backColor_ = backDepth_ = 0;
+  }
+
+  // After each present, for the next frame: straight into the window when it has the back
+  // buffer's size and allows it (the back buffer is freed), else into our own back buffer.
+  void ChooseBackBuffer() {
+    const bool direct = clipControl_ && context_->DrawsIntoFramebuffer() && context_->PresentFramebuffer() >= 0 &&
+                        context_->SurfaceWidth() == width_ && context_->SurfaceHeight() == height_;
+    if (direct == direct_) return;
+    if (direct) DropBackBuffer();
+    else CreateBackBuffer();  // the size and format it had at start: complete
+    direct_ = direct;
+  }
+
+  // A window's rows run from the bottom: drawing into it flips clip space, so the frame
+  // lands the right way up without a copy (GL keeps the facing of triangles as it was).
+  void SetUpperLeftOrigin(bool upperLeft) {
+    if (!clipControl_ || upperLeft == upperLeft_) return;
+    upperLeft_ = upperLeft;
+    glClipControl(upperLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+  }
+
   // Puts the GL context in a known state and forgets every cached binding.
   void RestoreAllState() {
     glBindVertexArray(vao_);
@@ -578,7 +624,9 @@ class GlDevice final : public Device {
     glVertexAttrib4f(kAttribTex1, 0, 0, 0, 1);
     glFrontFace(GL_CCW);
     target_ = nullptr;
-    glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, BackFramebuffer());
+    upperLeft_ = !direct_;  // forces the call below
+    SetUpperLeftOrigin(direct_);
     glViewport(0, 0, width_, height_);
     ApplyRenderStates(true);
     for (int i = 0; i < kMaxSamplers; ++i) {
@@ -611,6 +659,9 @@ class GlDevice final : public Device {
   std::shared_ptr<GlShared> shared_;
   int width_, height_;
   bool backHasAlpha_ = true;
+  bool clipControl_ = false;  // glClipControl is there
+  bool direct_ = false;       // frames go straight into the context's framebuffer
+  bool upperLeft_ = false;
   GLuint backFbo_ = 0, backColor_ = 0, backDepth_ = 0, vao_ = 0, blackTex_ = 0;
   GLuint samplerNames_[kMaxSamplers] = {};
   std::unique_ptr<GlVertexBuffer> upBuffer_;
