@@ -1,12 +1,12 @@
 # Background copy: the background drawn shifted by "offset" (texture units; the content moves
-# by +offset). The lookup wraps around (the sampler repeats), so whole-picture shifts change
-# nothing. "Mask" keeps the copy to its region, showing "Beneath" (the background, bound only
+# by +offset). The lookup wraps around, so whole-picture shifts change nothing (wrapped in
+# the shader: a clamped sampler costs a software rasteriser less than a repeating one). "Mask" keeps the copy to its region, showing "Beneath" (the background, bound only
 # with a mask) where it shuts the copy out.
 # The shift is the same everywhere, so the vertices carry the shifted lookup: one lookup a
 # pixel.
 # Parameters: Background, Beneath, Mask; offset (2), MaskOn.
 
-sampler Background linear wrap
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 
@@ -49,7 +49,7 @@ uniform sampler2D Beneath;
 uniform sampler2D Mask;
 uniform float MaskOn;
 void main() {
-  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  vec3 c = texture(Background, fract(v_texcoord0.xy)).rgb;
   float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
   o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }

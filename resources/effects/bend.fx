@@ -6,7 +6,7 @@
 # where it shuts the bend out. The vertices carry the square-unit place about the centre.
 # Parameters: Background, Beneath, Mask; Scale (4), Center (2), Angle, Bend, MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 
@@ -54,6 +54,9 @@ uniform sampler2D Mask;
 uniform float Angle;
 uniform float Bend;
 uniform float MaskOn;
+// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
+// rasteriser less than a mirroring one.
+vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
 // sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
 // on a software rasteriser. Its cosine is SinTurns(x + 0.25).
 float SinTurns(float x) {
@@ -68,7 +71,7 @@ void main() {
   float turns = -Angle * r * (1.0 + Bend * r) * 0.15915494;
   float s = SinTurns(turns), co = SinTurns(turns + 0.25);
   vec2 q = vec2(p.x * co - p.y * s, p.x * s + p.y * co);
-  vec3 c = texture(Background, Center + q * Scale.zw).rgb;
+  vec3 c = texture(Background, Mirrored(Center + q * Scale.zw)).rgb;
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
 }

@@ -6,7 +6,7 @@
 # lens and makes one lookup.
 # Parameters: Background, Beneath, Mask; Scale (2), amplitude (2), center (2), MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 

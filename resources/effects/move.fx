@@ -6,7 +6,7 @@
 # a pixel.
 # Parameters: Background, Beneath, Mask; Scale (2), Direction (2), MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 

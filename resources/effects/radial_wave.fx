@@ -8,7 +8,7 @@
 # Parameters: Background, Beneath, Mask; Scale (2), bg_scale_factor (2), center (2),
 # frequency, amplitude, time, MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 

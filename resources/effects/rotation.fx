@@ -6,7 +6,7 @@
 # The map is linear, so the vertices carry the turned lookup exactly: one lookup a pixel.
 # Parameters: Background, Beneath, Mask; Scale (2), coord_transf (4), offset (2), MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 
@@ -55,8 +55,11 @@ uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
 uniform float MaskOn;
+// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
+// rasteriser less than a mirroring one.
+vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
 void main() {
-  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  vec3 c = texture(Background, Mirrored(v_texcoord0.xy)).rgb;
   float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
   o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }

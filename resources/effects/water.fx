@@ -10,7 +10,7 @@
 # Parameters: Background, Beneath, Mask, BumpMap; Scale (2), BampTrans (4), Time,
 # Direction1 (2), Direction2 (2), Shadows, Color (3), Vhalf (3), MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 sampler BumpMap linear wrap

@@ -7,7 +7,7 @@
 # Parameters: Background, Beneath, Mask; Scale (2), direction (2), direction_n (2), frequency,
 # amplitude, time, MaskOn.
 
-sampler Background linear mirror
+sampler Background linear clamp
 sampler Beneath linear clamp
 sampler Mask linear clamp
 
