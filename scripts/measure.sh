@@ -75,13 +75,16 @@ wm_pid=$!
 sleep 1
 
 ticks=$(getconf CLK_TCK)
-# measure PID: waits the warm-up, then samples the process's CPU time and
-# resident memory every quarter second for the window. Prints "cpu_s_per_s peak_mb".
+# measure PID [FRAMES_COMMAND]: waits the warm-up, then samples the process's CPU
+# time and resident memory every quarter second for the window. Prints
+# "cpu_s_per_s peak_mb frames_per_s" (frames: what FRAMES_COMMAND counts, else 30:
+# the video's rate). A loaded machine draws fewer frames: CPU per frame tells.
 measure() {
-  local pid=$1 start end peak=0 rss t0 t1
+  local pid=$1 frames=${2:-} start end peak=0 rss t0 t1 f0=0 f1=0
   sleep "$warmup"
   kill -0 "$pid" 2>/dev/null || { echo "measure: the program ended during the warm-up" >&2; return 1; }
   cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+  [ -n "$frames" ] && f0=$($frames)
   start=$(cpu)
   t0=$(date +%s.%N)
   for _ in $(seq $((seconds * 4))); do
@@ -91,13 +94,15 @@ measure() {
   done
   end=$(cpu)
   t1=$(date +%s.%N)
-  echo "$end $start $ticks $t1 $t0 $peak" | awk '{ printf "%.3f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024 }'
+  [ -n "$frames" ] && f1=$($frames)
+  echo "$end $start $ticks $t1 $t0 $peak $f1 $f0" |
+    awk '{ fps = $7 > $8 ? ($7 - $8) / ($4 - $5) : 30; printf "%.3f %.1f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024, fps }'
 }
 
 echo "measure: mpv plays the video full screen for ${warmup} + ${seconds} s" >&2
 mpv --really-quiet --fs --no-audio --hwdec=no --loop=inf --no-osc --no-input-default-bindings "$video" 2>/dev/null &
 player_pid=$!
-read -r mpv_cpu mpv_mb < <(measure "$player_pid")
+read -r mpv_cpu mpv_mb mpv_fps < <(measure "$player_pid")
 kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
 
 # Mirevale with a private home: no earlier settings, no settings window, no
@@ -109,11 +114,16 @@ chmod 700 "$work/run"
 printf '[Mirevale]\nShow dialog=0\n"Language"=0\n' > "$home/.config/mirevale/settings.ini"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" "$mirevale" >/dev/null 2>&1 &
 player_pid=$!
-read -r mv_cpu mv_mb < <(measure "$player_pid")
+frames_drawn() {
+  HOME="$home" XDG_RUNTIME_DIR="$work/run" "$mirevale" status 2>/dev/null | awk '/^frames:/ { print $2 }'
+}
+read -r mv_cpu mv_mb mv_fps < <(measure "$player_pid" frames_drawn)
 kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
 
-printf '%-10s %10s %10s\n' "" "CPU-s/s" "peak MB"
-printf '%-10s %10s %10s\n' mpv "$mpv_cpu" "$mpv_mb" Mirevale "$mv_cpu" "$mv_mb"
+printf '%-10s %10s %10s %10s %14s\n' "" "CPU-s/s" "peak MB" "frames/s" "CPU ms/frame"
+for row in "mpv $mpv_cpu $mpv_mb $mpv_fps" "Mirevale $mv_cpu $mv_mb $mv_fps"; do
+  echo "$row" | awk '{ printf "%-10s %10s %10s %10s %14.1f\n", $1, $2, $3, $4, $2 * 1000 / $4 }'
+done
 awk -v a="$mv_cpu" -v b="$mpv_cpu" -v c="$mv_mb" -v d="$mpv_mb" \
   'BEGIN { printf "%-10s %9.2fx %9.2fx\n", "ratio", a / b, c / d }'
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, $(uptime | sed 's/.*load/load/')"

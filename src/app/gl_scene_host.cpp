@@ -4,6 +4,7 @@
 #include <QSurface>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 
 #include "demo/demo_document.h"
 #include "gfx/gl_device.h"
@@ -16,15 +17,22 @@ namespace mirevale::app {
 
 namespace {
 
+constexpr int kOwnMappingBytes = 256 << 10;
+
 // The player window's context as the device's GL context. The device draws
-// into its own back buffer and copies it into the framebuffer of the window
-// the context is current on (the player's, or another monitor's); the player
-// swaps.
+// straight into the window when the frame is shown there only; otherwise into
+// its own back buffer, copied into the framebuffer of each window the context
+// is current on (the player's, and the other monitors'). The player swaps.
 class QtGlContext : public gfx::GlContext {
  public:
   QtGlContext(QOpenGLContext* context, QSurface* surface) : context_(context), surface_(surface) {}
   bool MakeCurrent() override { return context_->makeCurrent(surface_); }
   int PresentFramebuffer() const override { return int(context_->defaultFramebufferObject()); }
+  bool DrawsIntoFramebuffer() const override {
+    const QSurfaceFormat f = context_->format();
+    return !shownAgain_ && context_->surface() == surface_ && f.depthBufferSize() >= 24 && f.stencilBufferSize() >= 8;
+  }
+  void SetShownAgain(bool again) { shownAgain_ = again; }
   int SurfaceWidth() const override { return Target()->size().width(); }
   int SurfaceHeight() const override { return Target()->size().height(); }
   void SwapBuffers() override {}
@@ -34,6 +42,7 @@ class QtGlContext : public gfx::GlContext {
 
   QOpenGLContext* context_;
   QSurface* surface_;
+  bool shownAgain_ = false;
 };
 
 // Qt ends the process with exit() when the X server goes away, past every
@@ -65,10 +74,18 @@ GlSceneHost::~GlSceneHost() {
 bool GlSceneHost::CreateDevice(int width, int height) {
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context || !context->surface()) return false;
+  // Software GL keeps every texture and target on our heap. glibc lifts its mmap
+  // threshold after the first large free (a decoded picture); large blocks then
+  // come from inside the heap, dirty and resident, instead of fresh mappings whose
+  // untouched pages cost nothing and which are returned when freed. Fixed here.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   std::string error;
-  device_ = gfx::CreateGlDevice(std::make_unique<QtGlContext>(context, context->surface()), width, height, &error,
-                                 gfx::Format::X8R8G8B8);
+  auto glContext = std::make_unique<QtGlContext>(context, context->surface());
+  glContext->SetShownAgain(shownAgain_);
+  glContext_ = glContext.get();
+  device_ = gfx::CreateGlDevice(std::move(glContext), width, height, &error, gfx::Format::X8R8G8B8);
   if (!device_) {
+    glContext_ = nullptr;
     std::cerr << "mirevale: " << error << "\n";
     return false;
   }
@@ -122,6 +139,11 @@ void GlSceneHost::Render() {
 
 void GlSceneHost::PresentAgain() {
   if (device_) device_->Present();
+}
+
+void GlSceneHost::SetFrameShownAgain(bool again) {
+  shownAgain_ = again;
+  if (device_) static_cast<QtGlContext*>(glContext_)->SetShownAgain(again);
 }
 
 void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {

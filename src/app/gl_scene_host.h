@@ -15,6 +15,7 @@ class RenderHost;
 class SdlSoundDevice;
 namespace gfx {
 class Device;
+class GlContext;
 }
 }  // namespace mirevale
 
@@ -36,6 +37,7 @@ class GlSceneHost : public SceneHost {
   void FrameMove(double time, double elapsed) override;
   void Render() override;
   void PresentAgain() override;
+  void SetFrameShownAgain(bool again) override;
   bool DeviceLost() override;
   bool ResetDevice() override;
   void SetPicturePosition(int mode) override;
@@ -54,6 +56,8 @@ class GlSceneHost : public SceneHost {
 
  private:
   std::unique_ptr<gfx::Device> device_;
+  gfx::GlContext* glContext_ = nullptr;  // the device's
+  bool shownAgain_ = false;
   std::unique_ptr<RenderHost> host_;
   std::unique_ptr<IconOverlay> icons_;
   ModuleResources modules_;

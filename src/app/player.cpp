@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <cmath>
 #include <iostream>
 
 #include "app/commands.h"
@@ -148,6 +150,8 @@ void Player::Tick() {
   if (finished_ || paused_) return;
   // "Sleep time" is read at every tick: a change applies at the next frame.
   int interval = FrameIntervalMs(settings_.Get(Setting::SleepTime));
+  // Frames beyond what the monitor shows are never seen ("Sleep time" 0 asks for 100 a second).
+  interval = CappedIntervalMs(interval, DisplayRate());
   if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
   intervalMs_ = interval;
   if (pacer_.Tick(clock_.Now(), interval)) FrameStep();
@@ -173,6 +177,11 @@ void Player::FrameStep() {
     PresentOthers();
     ++frames_;
   }
+}
+
+int Player::DisplayRate() const {
+  const QScreen* screen = window_ ? window_->screen() : nullptr;
+  return screen ? int(std::lround(screen->refreshRate())) : 0;
 }
 
 bool Player::AnyWindowExposed() const {
@@ -211,6 +220,7 @@ void Player::PlaceWindows() {
   // The first window follows the primary monitor, wherever it now is.
   if (window_->geometry() != primary && !primary.isEmpty()) window_->setGeometry(primary);
   while (others_.size() > rest.size()) others_.pop_back();
+  scene_->SetFrameShownAgain(!rest.empty());
   for (size_t i = 0; i < rest.size(); ++i) {
     if (i < others_.size()) {
       if (others_[i]->monitor() == rest[i]) continue;

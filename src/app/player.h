@@ -125,6 +125,8 @@ class Player : public QObject {
   // placed on its monitor; called again whenever the monitors may have changed.
   void PlaceWindows();
   bool AnyWindowExposed() const;
+  // Frames a second the primary monitor shows; 0 when unknown.
+  int DisplayRate() const;
   // The frame just drawn, shown in the windows on the other monitors.
   void PresentOthers();
   // After a lost device: the context made again if it was reset, then the

@@ -15,6 +15,9 @@ PlayerWindow::PlayerWindow(bool desktop) : desktop_(desktop) {
   QSurfaceFormat format;
   format.setSwapInterval(1);  // presents wait for the vertical blank
   format.setAlphaBufferSize(0);
+  // The scene's depth buffer, so frames can be drawn straight into the window.
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
   // Where the driver offers it, a reset (driver restart, GPU hang) is reported
   // instead of leaving a dead context behind: the player then resets its device.
   format.setOption(QSurfaceFormat::ResetNotification);

@@ -43,6 +43,9 @@ class SceneHost {
   // Shows the frame just rendered once more, in the window whose surface is
   // current now (the scene on a further monitor).
   virtual void PresentAgain() {}
+  // Whether frames are shown again in further windows (PresentAgain follows
+  // Render): a frame drawn straight into the player's window could not be.
+  virtual void SetFrameShownAgain(bool again) {}
 
   // Checked every frame: the device was lost (its GL context was reset).
   virtual bool DeviceLost() { return false; }

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/gl_scene_host.h"
 #include "app/commands.h"
 #include "app/player_window.h"
@@ -346,11 +349,14 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   priority->setFocus();
   QTest::keyClick(priority, Qt::Key_Home);  // "High", confirmed
   ASSERT_EQ(player->settings().Get(Setting::SleepTime), 0);
-  // The next tick paces by 10 ms, without a restart (how many more frames that
-  // gives depends on how fast this machine draws one, so the interval is read).
+  // The next tick paces by 10 ms, without a restart, but never faster than the
+  // monitor shows frames (how many more frames that gives depends on how fast
+  // this machine draws one, so the interval is read).
   start = player->framesRendered();
   ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > start + 1; }, 3000));
-  EXPECT_EQ(player->frameIntervalMs(), 10);
+  const double hz = player->window()->screen()->refreshRate();
+  ASSERT_GT(hz, 0);
+  EXPECT_EQ(player->frameIntervalMs(), std::max(10, int(std::ceil(1000 / std::round(hz)))));
 }
 
 // Pictures for the README: the settings window in each language.
