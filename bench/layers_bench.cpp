@@ -51,7 +51,7 @@ struct Kind {
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
-      // The strip over the screen (its simulation targets are a few thousand texels).
+      // The water over the screen (its simulation and surface targets are a few thousand texels).
       {"water ring (picture)", 1, [] { return std::make_shared<DS_WaterRingLight>(); }},
       // The slide off-screen, then the strip showing it.
       {"water ring (whole slide)", 2, [] {
