@@ -196,5 +196,28 @@ TEST_F(EffectRender, HazeDistortsTheSceneLookup) {
   EXPECT_TRUE(ColorNear(Pixel(6, 8), 0xFF0000FF, 2));
 }
 
+// An emptied sampler reads opaque black (it is drawn through a point filter, which must not
+// stay on its unit): the same texture set again is filtered as its sampler line says.
+TEST_F(EffectRender, EmptiedSamplerReadsBlackAndItsFilterComesBack) {
+  auto fx = Make(
+      "sampler Tex linear clamp\n"
+      "technique Main\n  pass\n    fragment fs\n"
+      "glsl fs\nuniform sampler2D Tex;\nvoid main() { o_color = vec4(texture(Tex, v_texcoord0.xy).rgb, 1.0); }\nend\n");
+  ASSERT_TRUE(fx);
+  auto tex = MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF});
+  // Pixel 7 of 16 looks up u = 0.47, between the two texel centres: about a third grey.
+  auto drawn = [&](Texture* t) {
+    fx->SetTexture("Tex", t);
+    DrawAllPasses(*fx);
+    return Pixel(7, 8) & 0xFF;
+  };
+  const uint32_t filtered = drawn(tex.get());
+  EXPECT_GT(filtered, 0x30u);
+  EXPECT_LT(filtered, 0xD0u);
+  EXPECT_EQ(drawn(nullptr), 0u);
+  EXPECT_EQ(Pixel(7, 8), 0xFF000000u);
+  EXPECT_EQ(drawn(tex.get()), filtered);
+}
+
 }  // namespace
 }  // namespace mirevale::gfx::testing
