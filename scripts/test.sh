@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test.
-#   scripts/test.sh             the normal build (build/)
-#   scripts/test.sh --sanitize  then the whole suite again in build-sanitize/, built with
-#                               AddressSanitizer and UndefinedBehaviorSanitizer: any
-#                               finding (leaks included) ends the program and fails its test
+# Installs what is needed, builds everything and runs every test twice:
+#   1. the normal build (build/), every test;
+#   2. build-sanitize/, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      the same suite again: any finding (leaks included) ends the program and
+#      fails its test, and so fails this script.
+# (--sanitize is still accepted and changes nothing: the sanitizer run is always on.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sanitize=0
-[[ "${1:-}" == "--sanitize" ]] && sanitize=1
 bash scripts/install-deps.sh
 jobs="$(nproc)"
+start=$SECONDS
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVALE_PLAYER=ON -DMIREVALE_TESTS=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
-((sanitize)) || exit 0
+echo "test.sh: normal build and tests took $((SECONDS - start)) s"
 
-# No benchmarks or fuzzers here: the suite is what this tree is for.
+# Lean: no benchmarks or fuzzers, the suite is what this tree is for.
+start=$SECONDS
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVALE_SANITIZE=ON \
   -DMIREVALE_PLAYER=ON -DMIREVALE_TESTS=ON -DMIREVALE_BENCH=OFF -DMIREVALE_FUZZ=OFF
 cmake --build build-sanitize -j"$jobs"
@@ -24,7 +25,13 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # scripts/lsan.supp names the few leaks inside third-party libraries.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-# The soak test (100,000 frames, label "soak") runs in the normal build only: under
-# the sanitizers it would take several times its minute and reach no code the
-# shorter runs do not.
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE soak --timeout 600)
+# Left to the normal build:
+# - the soak test (100,000 frames, label "soak"): under the sanitizers it would take
+#   several times its minute and reach no code the shorter runs do not;
+# - ProgramTest: it starts the player as a program of its own and gives it fixed
+#   times (10 s to come up, 5 s to start without waiting); the sanitized player needs
+#   about twice as long to start (9.5 s against 4.9 s on a busy 2-core machine), so
+#   those waits fail with no finding. The player's code runs sanitized in the other
+#   window tests, in the test program's own process.
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE soak -E '^ProgramTest[.]' --timeout 600)
+echo "test.sh: sanitizer build and tests took $((SECONDS - start)) s"
