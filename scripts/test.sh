@@ -28,10 +28,11 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # Left to the normal build:
 # - the soak test (100,000 frames, label "soak"): under the sanitizers it would take
 #   several times its minute and reach no code the shorter runs do not;
-# - ProgramTest: it starts the player as a program of its own and gives it fixed
-#   times (10 s to come up, 5 s to start without waiting); the sanitized player needs
-#   about twice as long to start (9.5 s against 4.9 s on a busy 2-core machine), so
-#   those waits fail with no finding. The player's code runs sanitized in the other
-#   window tests, in the test program's own process.
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE soak -E '^ProgramTest[.]' --timeout 600)
+# - ProgramTest and BatteryTest: they start the player as a program of its own and
+#   time it (10 s to come up, 5 s to start without waiting, frames counted between
+#   two `mirevale status` calls); the sanitized player needs about twice as long to
+#   start (9.5 s against 4.9 s on a busy 2-core machine) and each status call is
+#   slower, so they fail with no finding. The player's code runs sanitized in the
+#   other window tests, in the test program's own process.
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE soak -E '^(ProgramTest|BatteryTest)[.]' --timeout 600)
 echo "test.sh: sanitizer build and tests took $((SECONDS - start)) s"
