@@ -1,5 +1,7 @@
 #include "render/icon_overlay.h"
 
+#include <algorithm>
+
 namespace mirevale {
 
 IconOverlay::IconOverlay(gfx::Device& device) : device_(device) {
@@ -13,22 +15,45 @@ void IconOverlay::CreateTexture() {
   const int w = device_.BackBufferWidth(), h = device_.BackBufferHeight();
   texture_ = device_.CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Dynamic});
   empty_ = true;
-  // Pre-transformed corners half a pixel up and left, so texels land on pixels
-  // one to one.
-  const float l = -0.5f, t = -0.5f, r = float(w) - 0.5f, b = float(h) - 0.5f;
-  quad_[0] = {l, b, 0, 1, 0xFFFFFFFF, 0, 1};
-  quad_[1] = {l, t, 0, 1, 0xFFFFFFFF, 0, 0};
-  quad_[2] = {r, b, 0, 1, 0xFFFFFFFF, 1, 1};
-  quad_[3] = {r, t, 0, 1, 0xFFFFFFFF, 1, 0};
+  drawn_ = {};
 }
 
 void IconOverlay::Upload(const uint32_t* argb, int width, int height, int pitch) {
   if (!texture_ || texture_->IsLost() || width != texture_->Width() || height != texture_->Height()) return;
-  if (texture_->Update(0, {0, 0, width, height}, argb, pitch)) empty_ = false;
+  if (!texture_->Update(0, {0, 0, width, height}, argb, pitch)) return;
+  empty_ = false;
+  // Only the part with icons is drawn: a full-screen blend costs a software
+  // rasteriser milliseconds every frame, and most of a desktop is bare. One
+  // texel more on each side keeps what linear filtering spreads.
+  int left = width, top = height, right = 0, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(argb) + size_t(y) * pitch);
+    int first = 0;
+    while (first < width && (row[first] >> 24) == 0) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while ((row[last] >> 24) == 0) --last;
+    left = std::min(left, first), right = std::max(right, last + 1);
+    top = std::min(top, y), bottom = y + 1;
+  }
+  drawn_ = left < right ? gfx::Rect{std::max(left - 1, 0), std::max(top - 1, 0), std::min(right + 1, width),
+                                    std::min(bottom + 1, height)}
+                        : gfx::Rect{};
+  // Pre-transformed corners half a pixel up and left, so texels land on pixels
+  // one to one.
+  const float w = float(width), h = float(height);
+  const float l = float(drawn_.left) - 0.5f, t = float(drawn_.top) - 0.5f;
+  const float r = float(drawn_.right) - 0.5f, b = float(drawn_.bottom) - 0.5f;
+  const float u0 = float(drawn_.left) / w, v0 = float(drawn_.top) / h;
+  const float u1 = float(drawn_.right) / w, v1 = float(drawn_.bottom) / h;
+  quad_[0] = {l, b, 0, 1, 0xFFFFFFFF, u0, v1};
+  quad_[1] = {l, t, 0, 1, 0xFFFFFFFF, u0, v0};
+  quad_[2] = {r, b, 0, 1, 0xFFFFFFFF, u1, v1};
+  quad_[3] = {r, t, 0, 1, 0xFFFFFFFF, u1, v0};
 }
 
 void IconOverlay::Draw(int filter) {
-  if (NeedsPicture() || texture_->IsLost()) return;
+  if (NeedsPicture() || texture_->IsLost() || drawn_.left >= drawn_.right) return;
   const gfx::RenderStates states = device_.States();
   const gfx::StageState stage0 = device_.Stage(0), stage1 = device_.Stage(1);
   const gfx::SamplerState sampler = device_.Sampler(0);

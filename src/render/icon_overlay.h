@@ -1,5 +1,6 @@
 // The desktop icon overlay: a picture of the icons with its own alpha, as big
-// as the back buffer, drawn over the finished scene in one blended pass.
+// as the back buffer, drawn over the finished scene in one blended pass over
+// the part that holds icons.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class IconOverlay : public gfx::DeviceListener {
   gfx::Device& device_;
   std::shared_ptr<gfx::Texture> texture_;
   Vertex quad_[4]{};
+  gfx::Rect drawn_{};  // the pixels with icons, one more all round; empty: none
   bool empty_ = true;
 };
 
