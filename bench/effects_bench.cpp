@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/raw_gl.h"
 #include "bench/scene_bench.h"
 #include "effects/background_copy.h"
 #include "effects/brush_obj.h"
@@ -21,7 +20,6 @@
 #include "effects/pattern_brush.h"
 #include "effects/water.h"
 #include "gfx/device.h"
-#include "gfx/gl_context.h"
 #include "gfx/gl_device.h"
 #include "scene/layer.h"
 #include "scene/scene_context.h"
@@ -152,37 +150,14 @@ struct EffectSlide {
   }
 };
 
-// One full-screen pass sampling one texture, into a target of the same size.
-struct RawPass {
-  std::unique_ptr<gfx::GlContext> ctx;
-  bench::RawFullScreenPass pass;
-
-  bool Init(std::string* error) {
-    ctx = gfx::CreateEglHeadlessContext(error);
-    if (!ctx) return false;
-    ctx->MakeCurrent();
-    bench::RawTarget(bench::RawTexture(kW, kH, nullptr));
-    std::vector<uint32_t> texels = Texels(kW, kH);
-    bench::RawTexture(kW, kH, texels.data(), GL_BGRA);
-    pass.Make();
-    glViewport(0, 0, kW, kH);
-    return true;
-  }
-  void Frame() {
-    ctx->MakeCurrent();
-    pass.Draw();
-    glFinish();
-  }
-};
-
 // Both interleaved in one loop, so machine load hits them alike. "ratio" is the slide
 // against one raw pass; "goal_ratio" against the passes the slide needs (goal <= 1.15).
 void BM_EffectSlide(benchmark::State& state) {
   const Kind& kind = Kinds()[size_t(state.range(0))];
   state.SetLabel(kind.name);
   std::string error;
-  RawPass raw;
-  if (!raw.Init(&error)) return state.SkipWithError(error.c_str());
+  bench::RawPassFrames raw;
+  if (!raw.Init(false, &error)) return state.SkipWithError(error.c_str());
   EffectSlide slide;
   if (!slide.Init(kind, &error)) return state.SkipWithError(error.c_str());
   bench::TimeSideBySide(state, "slide", [&] { slide.Frame(); }, "raw", [&] { raw.Frame(); });
