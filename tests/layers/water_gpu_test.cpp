@@ -143,7 +143,12 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
   auto picture = device_->CreateTexture({64, 48, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
   std::vector<uint32_t> texels(64 * 48);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) texels[size_t(y) * 64 + x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x40;
+    for (int x = 0; x < 64; ++x) {
+      // Green rises and falls 60 levels a texel (period 8 rows): a refraction a little
+      // too deep or too shallow moves the vertices' green by many levels.
+      const int p = y % 8, green = (p < 4 ? p : 7 - p) * 60 + 20;
+      texels[size_t(y) * 64 + x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(green) << 8 | 0x40;
+    }
   ASSERT_TRUE(picture->Update(0, {0, 0, 64, 48}, texels.data(), 64 * 4));
 
   gfx::Device& d = *device_;
