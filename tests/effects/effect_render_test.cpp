@@ -377,7 +377,9 @@ TEST_F(FireRender, FlamesStandOnTheFirstRowRiseAndFadeAtTheEdges) {
         int added = 0;
         for (int shift : {0, 8, 16}) added += int(a >> shift & 255) - int(b >> shift & 255);
         bool inside = x >= kLeft && x < kRight && y >= kTop && y < kBase;
-        if (!inside) ASSERT_EQ(a, b) << "lit outside the grid at " << x << "," << y << ", t " << t;
+        if (!inside) {
+          ASSERT_EQ(a, b) << "lit outside the grid at " << x << "," << y << ", t " << t;
+        }
         ASSERT_GE(added, 0) << x << "," << y;  // fire only adds light
         row[y] += added;
         column[x] += added;

@@ -1,5 +1,6 @@
 #include "support/gl_scene.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "gfx/gl_device.h"
@@ -65,7 +66,7 @@ void GlSceneTest::Render() {
   device_->ReadPixels(&pixels_);
 }
 
-void GlSceneTest::SavePng(const std::string& path) const {
+void GlSceneTest::SavePng(const std::string& name) const {
   const int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
   std::vector<uint32_t> rgba(pixels_.size());
   for (size_t i = 0; i < pixels_.size(); ++i) {
@@ -73,7 +74,8 @@ void GlSceneTest::SavePng(const std::string& path) const {
     rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   }
   std::vector<uint8_t> png = EncodePng(w, h, rgba);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  std::filesystem::create_directories(MIREVALE_RENDER_OUT);
+  std::ofstream(std::filesystem::path(MIREVALE_RENDER_OUT) / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 }  // namespace mirevale::test

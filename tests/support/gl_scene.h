@@ -57,8 +57,8 @@ class GlSceneTest : public ::testing::Test {
   // The colour at (x, y) of the last Render, 0xRRGGBB (the back buffer's alpha is not
   // part of the picture).
   uint32_t At(int x, int y) const { return pixels_[size_t(y) * size_t(device_->BackBufferWidth()) + size_t(x)] & 0xFFFFFFu; }
-  // Writes the last Render as a PNG to `path`, to look at.
-  void SavePng(const std::string& path) const;
+  // Writes the last Render as a PNG named `name` under the build folder's tests/renders, to look at.
+  void SavePng(const std::string& name) const;
 
   std::unique_ptr<gfx::Device> device_;
   std::unique_ptr<ResourceStore> store_;
