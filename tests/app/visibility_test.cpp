@@ -191,7 +191,13 @@ TEST_F(VisibilityTest, AWindowManagerRestartLeavesTheDesktopWindowAsItWas) {
   Start();
   const unsigned long id = player->window()->winId();
   ASSERT_TRUE(test::g_session->ReplaceWindowManager());
-  ASSERT_TRUE(WaitFor([&] { return !test::Stacking().empty() && test::Stacking().front() == id; }, 5000))
+  // One read of the stacking per try: the restarting manager may empty it between two.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto stacking = test::Stacking();
+        return !stacking.empty() && stacking.front() == id;
+      },
+      5000))
       << "managed again, at the bottom";
   EXPECT_TRUE(test::XProp(id, "_NET_WM_WINDOW_TYPE").endsWith("= _NET_WM_WINDOW_TYPE_DESKTOP"));
   EXPECT_TRUE(test::XProp(id, "_NET_WM_STATE").contains("_NET_WM_STATE_BELOW"));
