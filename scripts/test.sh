@@ -25,6 +25,8 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # scripts/lsan.supp names the few leaks inside third-party libraries.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# Each test program runs through scripts/lsan_retry.sh, which repeats a run once when
+# only LeakSanitizer's own tracer crashed at exit (seen on CI in window tests).
 # Left to the normal build:
 # - the soak test (100,000 frames, label "soak"): under the sanitizers it would take
 #   several times its minute and reach no code the shorter runs do not;
