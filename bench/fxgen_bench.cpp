@@ -69,53 +69,16 @@ std::vector<uint8_t> StormDocument() {
 void BM_StormSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, StormDocument()); }
 BENCHMARK(BM_StormSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const char* kVs = R"(#version 330 core
-layout(location = 0) in vec2 p;
-layout(location = 1) in vec2 uv;
-out vec2 t;
-void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); })";
-const char* kFs = R"(#version 330 core
-in vec2 t; uniform sampler2D tex; out vec4 o;
-void main() { o = texture(tex, t); })";
-
-struct RawQuads {
-  GLuint vao = 0, vb = 0, ib = 0;
-  std::vector<float> vertices;  // x, y, u, v
-  int quads = 0;
-
-  void Make(int n) {
-    quads = n;
-    vertices.assign(size_t(n) * 16, 0);
-    for (int i = 0; i < n; ++i) {
-      float x = -1 + 2.0f * i / n, y = float(i % 7) * 0.1f - 0.3f, s = 0.05f;
-      const float q[16] = {x, y + s, 0, 1, x, y, 0, 0, x + s, y + s, 1, 1, x + s, y, 1, 0};
-      std::copy(q, q + 16, vertices.begin() + 16 * i);
-    }
-    std::vector<GLuint> idx;
-    for (int i = 0; i < n; ++i)
-      for (GLuint k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(GLuint(4 * i) + k);
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vb);
-    glBindBuffer(GL_ARRAY_BUFFER, vb);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_DYNAMIC_DRAW);
-    glGenBuffers(1, &ib);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+// `n` quads in a row across the screen, as many as the slide's objects draw.
+std::vector<float> QuadRow(int n) {
+  std::vector<float> v;
+  for (int i = 0; i < n; ++i) {
+    float x = -1 + 2.0f * i / n, y = float(i % 7) * 0.1f - 0.3f, s = 0.05f;
+    const float q[16] = {x, y + s, 0, 1, x, y, 0, 0, x + s, y + s, 1, 1, x + s, y, 1, 0};
+    v.insert(v.end(), q, q + 16);
   }
-  void Upload() {
-    glBindBuffer(GL_ARRAY_BUFFER, vb);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data());
-  }
-  void Draw() const {
-    glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
-  }
-};
+  return v;
+}
 
 void BM_RawStormPasses(benchmark::State& state) {
   std::string error;
@@ -126,14 +89,11 @@ void BM_RawStormPasses(benchmark::State& state) {
   GLuint frameTex = bench::RawTexture(kW, kH, nullptr), boltTex = bench::RawTexture(kW, kH, nullptr),
          glowTex = bench::RawTexture(512, 512, nullptr);
   GLuint frame = bench::RawTarget(frameTex), bolt = bench::RawTarget(boltTex), glow = bench::RawTarget(glowTex);
-  RawQuads full, bolts, sprites;
-  full.Make(1);
-  full.vertices = {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0};
-  full.Upload();
+  bench::RawQuads full, bolts, sprites;
+  full.Make(bench::FullScreenQuad());
   // About as many strip quads as the bolt has segments, caps and spots.
-  bolts.Make(600);
-  sprites.Make(kGlowQuads);
-  bench::LinkProgram(kVs, kFs);
+  bolts.Make(QuadRow(600));
+  sprites.Make(QuadRow(kGlowQuads));
   glEnable(GL_BLEND);
   auto to = [](GLuint fbo, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);

@@ -53,36 +53,6 @@ std::vector<uint8_t> FlowDocument() {
 void BM_FlowSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, FlowDocument()); }
 BENCHMARK(BM_FlowSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const char* kVs = R"(#version 330 core
-layout(location = 0) in vec2 p;
-layout(location = 1) in vec2 uv;
-out vec2 t;
-void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); })";
-const char* kFs = R"(#version 330 core
-in vec2 t; uniform sampler2D tex; out vec4 o;
-void main() { o = texture(tex, t); })";
-
-// A buffer of quads (x, y, u, v in clip space) with their indices.
-GLuint Quads(const std::vector<float>& v, int quads) {
-  GLuint vao, vb, ib;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vb);
-  glBindBuffer(GL_ARRAY_BUFFER, vb);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-  std::vector<GLuint> idx;
-  for (int i = 0; i < quads; ++i)
-    for (GLuint k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(GLuint(4 * i) + k);
-  glGenBuffers(1, &ib);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
-  return vao;
-}
-
 void BM_RawSpriteQuads(benchmark::State& state) {
   std::string error;
   auto ctx = gfx::CreateEglHeadlessContext(&error);
@@ -91,7 +61,8 @@ void BM_RawSpriteQuads(benchmark::State& state) {
   GLuint picture = bench::RawTexture(kW, kH, rgba.data()), sprite = bench::RawTexture(32, 32, rgba.data());
   bench::RawTarget(bench::RawTexture(kW, kH, nullptr));
   glViewport(0, 0, kW, kH);
-  GLuint full = Quads({-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0}, 1);
+  bench::RawQuads full, sprites;
+  full.Make(bench::FullScreenQuad());
   std::vector<float> v;
   const float sx = 32.0f / kW * 2, sy = 32.0f / kH * 2;
   for (int i = 0; i < kSprites; ++i) {
@@ -99,19 +70,16 @@ void BM_RawSpriteQuads(benchmark::State& state) {
     const float q[16] = {x, y + sy, 0, 1, x, y, 0, 0, x + sx, y + sy, 1, 1, x + sx, y, 1, 0};
     v.insert(v.end(), q, q + 16);
   }
-  GLuint sprites = Quads(v, kSprites);
-  bench::LinkProgram(kVs, kFs);
+  sprites.Make(std::move(v));
   glEnable(GL_BLEND);
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
     glBlendFunc(GL_ONE, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, picture);
-    glBindVertexArray(full);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    full.Draw();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, sprite);
-    glBindVertexArray(sprites);
-    glDrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
+    sprites.Draw();
     glFinish();
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace mirevale::bench {
 
@@ -80,5 +81,52 @@ struct RawFullScreenPass {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
 };
+
+// Textured quads, four vertices each (x, y, u, v in clip space) drawn as two
+// triangles from an index buffer, with a program that samples the bound texture:
+// how a minimal program would draw sprites. Upload() sends `vertices` again, as a
+// program moving its sprites every frame would.
+struct RawQuads {
+  GLuint vao = 0, vb = 0, ib = 0, program = 0;
+  std::vector<float> vertices;
+  int quads = 0;
+
+  void Make(std::vector<float> v) {
+    vertices = std::move(v);
+    quads = int(vertices.size() / 16);
+    std::vector<GLuint> idx;
+    for (int i = 0; i < quads; ++i)
+      for (GLuint k : {0u, 1u, 2u, 2u, 1u, 3u}) idx.push_back(GLuint(4 * i) + k);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vb);
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &ib);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+    program = LinkProgram(
+        "#version 330 core\nlayout(location = 0) in vec2 p;\nlayout(location = 1) in vec2 uv;\nout vec2 t;\n"
+        "void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); }",
+        "#version 330 core\nin vec2 t; uniform sampler2D tex; out vec4 o;\n"
+        "void main() { o = texture(tex, t); }");
+  }
+  void Upload() const {
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data());
+  }
+  void Draw() const {
+    glUseProgram(program);
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+  }
+};
+
+// The full-screen quad in RawQuads' layout, picture's top row at the top.
+inline std::vector<float> FullScreenQuad() { return {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0}; }
 
 }  // namespace mirevale::bench
