@@ -37,6 +37,29 @@ class Objects3dRender : public test::GlSceneTest {
     SetClockTimeSource(nullptr);
   }
 
+  // Butterflies (size 0: the class's own) and falling leaves from the built-in pack;
+  // a negative leaf angle keeps the stream's own direction.
+  void AddButterfliesAndLeaves(int butterflies, int size, int leaves, int leafSize, int leafAngle) {
+    ViewInfo().pictureWidth = kW;
+    ViewInfo().pictureHeight = kH;
+    DS_ButterflyConstructor b;
+    b.count.value = butterflies;
+    if (size > 0) b.size.value = size;
+    b.image.Assign(DS_FileLink3(u"common_res.dll", 801));
+    objects_.push_back(b.CreateObject());
+    DS_3D_in_2D_array_Constructor l;
+    l.count.value = leaves;
+    l.meshData.module = l.pictureData.module = u"common_res.dll";
+    l.meshData.id = 802;
+    l.pictureData.id = 803;
+    l.stream.size.value = leafSize;
+    if (leafAngle >= 0) {
+      l.stream.direction.angle = leafAngle;
+      l.stream.direction.Recompute();
+    }
+    objects_.push_back(l.CreateObject());
+  }
+
   static int Luma(uint32_t c) { return int((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)) / 3; }
 
   ModuleResources modules_;
@@ -66,21 +89,7 @@ TEST_F(Objects3dRender, ClockHandsStandWhereTheTimeSays) {
 
 // Butterflies and leaves in steady state: moving and drawing them allocates nothing.
 TEST_F(Objects3dRender, FramesAllocateNothingOnceRunning) {
-  ViewInfo().pictureWidth = kW;
-  ViewInfo().pictureHeight = kH;
-  DS_ButterflyConstructor b;
-  b.count.value = 20;
-  b.image.Assign(DS_FileLink3(u"common_res.dll", 801));
-  objects_.push_back(b.CreateObject());
-  DS_3D_in_2D_array_Constructor leaves;
-  leaves.count.value = 50;
-  leaves.meshData.module = leaves.pictureData.module = u"common_res.dll";
-  leaves.meshData.id = 802;
-  leaves.pictureData.id = 803;
-  leaves.stream.size.value = 40;
-  leaves.stream.direction.angle = 290;
-  leaves.stream.direction.Recompute();
-  objects_.push_back(leaves.CreateObject());
+  AddButterfliesAndLeaves(20, 0, 50, 40, 290);
   float t = 0;
   for (int i = 0; i < 20; ++i) Draw(t += 0.03f);
   test::AllocationScope scope;
@@ -99,20 +108,7 @@ TEST_F(Objects3dRender, FramesAllocateNothingOnceRunning) {
 // later copy covers the earlier), same culling per node, blending as the pass
 // says. Crowded, large models so that copies overlap and both faces show.
 TEST_F(Objects3dRender, InstancedPartsDrawWhatOneDrawPerNodeDraws) {
-  ViewInfo().pictureWidth = kW;
-  ViewInfo().pictureHeight = kH;
-  DS_ButterflyConstructor b;
-  b.count.value = 40;
-  b.size.value = 300;
-  b.image.Assign(DS_FileLink3(u"common_res.dll", 801));
-  objects_.push_back(b.CreateObject());
-  DS_3D_in_2D_array_Constructor leaves;
-  leaves.count.value = 120;
-  leaves.meshData.module = leaves.pictureData.module = u"common_res.dll";
-  leaves.meshData.id = 802;
-  leaves.pictureData.id = 803;
-  leaves.stream.size.value = 90;
-  objects_.push_back(leaves.CreateObject());
+  AddButterfliesAndLeaves(40, 300, 120, 90, -1);
   float t = 0;
   for (int i = 0; i < 8; ++i) Draw(t += 0.05f);
   std::vector<uint32_t> instanced;
