@@ -61,14 +61,13 @@ void RemoveAtExit(const std::filesystem::path& dir) {
 
 }  // namespace
 
-GlSceneHost::GlSceneHost(std::string commonRes) : commonRes_(std::move(commonRes)) {}
+GlSceneHost::GlSceneHost(std::string commonRes) : soundKeeper_(std::cerr), commonRes_(std::move(commonRes)) {}
 
 GlSceneHost::~GlSceneHost() {
   icons_.reset();
   host_.reset();  // scene objects first, then the device they live on
   device_.reset();
-  music_.reset();  // the scene's sounds went with it; the device goes last
-  sound_.reset();
+  music_.reset();  // the scene's sounds went with it; the device goes last (with the keeper)
 }
 
 bool GlSceneHost::CreateDevice(int width, int height) {
@@ -91,7 +90,7 @@ bool GlSceneHost::CreateDevice(int width, int height) {
   }
   StartSound();
   host_ = std::make_unique<RenderHost>(*device_);
-  host_->context().sound = sound_.get();  // the scene's sound objects play on it
+  host_->context().sound = sound_;  // the scene's sound objects play on it
   host_->SetPicturePosition(picturePosition_);
   icons_ = std::make_unique<IconOverlay>(*device_);
   return true;
@@ -127,6 +126,7 @@ void GlSceneHost::Destroy() {
 
 void GlSceneHost::FrameMove(double time, double) {
   if (host_) host_->FrameMove(time);
+  soundKeeper_.Poll(time);
   if (music_) music_->Poll();
 }
 
@@ -161,15 +161,11 @@ void GlSceneHost::SetPicturePosition(int mode) {
   if (host_) host_->SetPicturePosition(mode);
 }
 
-// Without an audio device the scene plays silently; that is said once.
+// Without an audio output the scene plays silently (the keeper says so) and
+// its sounds are there as soon as an output is.
 void GlSceneHost::StartSound() {
   if (sound_) return;
-  std::string error;
-  sound_ = SdlSoundDevice::Open(&error);
-  if (!sound_) {
-    device_->GetLog().Problem(error + " (the scene plays silently)");
-    return;
-  }
+  sound_ = &soundKeeper_.Open();
   music_ = std::make_unique<MusicPlayer>(*sound_);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scene_host.h"
+#include "app/sound_keeper.h"
 #include "sound/music_player.h"
 #include "store/module_resources.h"
 
@@ -61,9 +62,10 @@ class GlSceneHost : public SceneHost {
   std::unique_ptr<RenderHost> host_;
   std::unique_ptr<IconOverlay> icons_;
   ModuleResources modules_;
-  // Sound: the device (none without audio), the music, and the private folder
-  // the document's music files are written to.
-  std::unique_ptr<SdlSoundDevice> sound_;
+  // Sound: the device (silent while no output is there), the music, and the
+  // private folder the document's music files are written to.
+  SoundKeeper soundKeeper_;
+  SdlSoundDevice* sound_ = nullptr;
   PrivateRunDirectory musicDir_;
   std::unique_ptr<MusicPlayer> music_;
   void StartSound();

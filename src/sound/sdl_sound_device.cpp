@@ -10,6 +10,12 @@ namespace mirevale {
 
 namespace {
 
+// The samples every buffer holds, whatever the output: SDL converts for an
+// output that wants another format, so buffers outlive a change of output.
+constexpr int kRate = MIX_DEFAULT_FREQUENCY;
+constexpr Uint16 kFormat = MIX_DEFAULT_FORMAT;
+constexpr int kChannels = 2;
+
 // Set on the mixer's thread when a music file has played out; read on ours.
 std::atomic<bool> g_musicFinished{false};
 void OnMusicFinished() { g_musicFinished.store(true); }
@@ -33,73 +39,148 @@ SDL_AudioFormat SdlFormat(const WaveFormat& f) {
   return 0;
 }
 
+}  // namespace
+
+
+// One mixer channel playing its own chunk. Without an output the buffer keeps
+// its state (levels, looping) and makes no mixer call.
 class SdlSoundBuffer : public SoundBuffer {
  public:
   SdlSoundBuffer(SdlSoundDevice& device, std::vector<uint8_t> samples)
       : device_(device), samples_(std::move(samples)), channel_(device.TakeChannel()) {
-    chunk_ = Mix_QuickLoad_RAW(samples_.data(), Uint32(samples_.size()));
+    chunk_.allocated = 0;  // the samples stay ours
+    chunk_.abuf = samples_.data();
+    chunk_.alen = Uint32(samples_.size());
+    chunk_.volume = MIX_MAX_VOLUME;
+    device_.Attach(this);
   }
   ~SdlSoundBuffer() override {
-    Mix_HaltChannel(channel_);
-    if (chunk_) Mix_FreeChunk(chunk_);  // the samples stay ours
+    if (device_.Connected()) Mix_HaltChannel(channel_);
+    device_.Detach(this);
     device_.GiveBackChannel(channel_);
   }
-  bool ok() const { return chunk_ != nullptr; }
 
   void Play(bool loop) override {
+    looping_ = loop;
+    if (device_.Connected()) Start(loop);
+  }
+  void Stop() override {
+    looping_ = false;
+    if (device_.Connected()) Mix_HaltChannel(channel_);
+  }
+  void SetLevels(int volume, int pan) override {
+    volume_ = ScaledGain(volume, MIX_MAX_VOLUME);
+    pan_ = PanGainsOf(pan);
+    if (!device_.Connected()) return;
+    Mix_Volume(channel_, volume_);
+    if (Mix_Playing(channel_)) Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
+  }
+  // On a new output: the level again, and a looping sound from its start
+  // (where it was is lost with the old output).
+  void Reconnected() {
+    Mix_Volume(channel_, volume_);
+    if (looping_) Start(true);
+  }
+
+ private:
+  void Start(bool loop) {
     // Halting a channel drops its effects: the pan is set again for each play.
     Mix_HaltChannel(channel_);
     Mix_Volume(channel_, volume_);
     Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
-    Mix_PlayChannel(channel_, chunk_, loop ? -1 : 0);
+    Mix_PlayChannel(channel_, &chunk_, loop ? -1 : 0);
     if (device_.Paused()) Mix_Pause(channel_);  // heard from Resume on
   }
-  void Stop() override { Mix_HaltChannel(channel_); }
-  void SetLevels(int volume, int pan) override {
-    volume_ = ScaledGain(volume, MIX_MAX_VOLUME);
-    pan_ = PanGainsOf(pan);
-    Mix_Volume(channel_, volume_);
-    if (Mix_Playing(channel_)) Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
-  }
 
- private:
   SdlSoundDevice& device_;
   std::vector<uint8_t> samples_;
   int channel_;
-  Mix_Chunk* chunk_ = nullptr;
+  Mix_Chunk chunk_{};
   int volume_ = MIX_MAX_VOLUME;
   PanGains pan_{255, 255};
+  bool looping_ = false;
 };
 
-}  // namespace
-
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::Open(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Fail(error, std::string("no audio: ") + SDL_GetError());
-    return nullptr;
-  }
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);  // what is missing only limits the music formats
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    Fail(error, std::string("no audio device: ") + Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
   std::unique_ptr<SdlSoundDevice> d(new SdlSoundDevice);
-  Mix_QuerySpec(&d->rate_, &d->format_, &d->channels_);
-  Mix_AllocateChannels(0);
-  g_musicFinished = false;
-  Mix_HookMusicFinished(&OnMusicFinished);
+  if (!d->Connect(error)) return nullptr;
   return d;
 }
 
-SdlSoundDevice::~SdlSoundDevice() {
+std::unique_ptr<SdlSoundDevice> SdlSoundDevice::OpenOrSilent(std::string* error) {
+  std::unique_ptr<SdlSoundDevice> d(new SdlSoundDevice);
+  d->Connect(error);
+  return d;
+}
+
+bool SdlSoundDevice::Connect(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(error, std::string("no audio: ") + SDL_GetError());
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);  // what is missing only limits the music formats
+  // No format change allowed: the buffers' samples stay right for any output.
+  if (Mix_OpenAudioDevice(kRate, kFormat, kChannels, 2048, nullptr, 0) != 0) {
+    Fail(error, std::string("no audio device: ") + Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  // The mixer keeps its output's id to itself; it is the only audio this
+  // process opens, so the one open output is its.
+  for (SDL_AudioDeviceID id = 1; id <= 32 && !output_; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) output_ = id;
+  if (!output_) output_ = ~0u;  // open, though SDL does not say which: never reported lost
+  Mix_AllocateChannels(int(channelUsed_.size()));
+  g_musicFinished = false;
+  Mix_HookMusicFinished(&OnMusicFinished);
+  Mix_MasterVolume(ScaledGain(masterVolume_, MIX_MAX_VOLUME));
+  Mix_VolumeMusic(ScaledGain(musicVolume_, MIX_MAX_VOLUME));
+  return true;
+}
+
+void SdlSoundDevice::Disconnect() {
+  if (!output_) return;
   Mix_HookMusicFinished(nullptr);
-  StopMusic();
+  if (music_) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  output_ = 0;
+}
+
+SdlSoundDevice::~SdlSoundDevice() {
+  StopMusic();
+  Disconnect();
+}
+
+bool SdlSoundDevice::OutputLost() const {
+  return output_ && output_ != ~0u && SDL_GetAudioDeviceStatus(output_) == SDL_AUDIO_STOPPED;
+}
+
+bool SdlSoundDevice::OutputListed() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  const bool any = SDL_GetNumAudioDevices(0) > 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return any;
+}
+
+bool SdlSoundDevice::Reconnect(std::string* error) {
+  // The whole audio side starts over: a sound server that restarted is only
+  // found again by a fresh start of SDL's audio.
+  Disconnect();
+  if (!Connect(error)) return false;
+  for (SdlSoundBuffer* b : buffers_) b->Reconnected();
+  if (!musicFile_.empty()) {
+    std::filesystem::path file = musicFile_;
+    std::string why;
+    // A file the new output cannot play counts as played: the playlist goes on.
+    if (!PlayMusic(file, &why)) g_musicFinished = true;
+  }
+  if (paused_) Pause();
+  return true;
 }
 
 int SdlSoundDevice::TakeChannel() {
@@ -109,13 +190,17 @@ int SdlSoundDevice::TakeChannel() {
       return int(i);
     }
   channelUsed_.push_back(true);
-  Mix_AllocateChannels(int(channelUsed_.size()));
+  if (Connected()) Mix_AllocateChannels(int(channelUsed_.size()));
   return int(channelUsed_.size()) - 1;
 }
 
 void SdlSoundDevice::GiveBackChannel(int channel) {
   if (channel >= 0 && size_t(channel) < channelUsed_.size()) channelUsed_[size_t(channel)] = false;
 }
+
+void SdlSoundDevice::Attach(SdlSoundBuffer* buffer) { buffers_.push_back(buffer); }
+
+void SdlSoundDevice::Detach(SdlSoundBuffer* buffer) { std::erase(buffers_, buffer); }
 
 std::unique_ptr<SoundBuffer> SdlSoundDevice::CreateBuffer(const WaveData& wave, std::string* error) {
   const WaveFormat& f = wave.format;
@@ -142,7 +227,7 @@ std::unique_ptr<SoundBuffer> SdlSoundDevice::CreateBuffer(const WaveData& wave, 
     source.assign(wave.samples.begin(), wave.samples.end());
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, from, Uint8(f.channels), int(f.samplesPerSecond), format_, Uint8(channels_), rate_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, from, Uint8(f.channels), int(f.samplesPerSecond), kFormat, kChannels, kRate) < 0) {
     Fail(error, std::string("cannot convert the samples: ") + SDL_GetError());
     return nullptr;
   }
@@ -155,18 +240,18 @@ std::unique_ptr<SoundBuffer> SdlSoundDevice::CreateBuffer(const WaveData& wave, 
     return nullptr;
   }
   samples.resize(cvt.needed ? size_t(cvt.len_cvt) : source.size());
-  auto buffer = std::make_unique<SdlSoundBuffer>(*this, std::move(samples));
-  if (!buffer->ok()) {
-    Fail(error, std::string("the mixer refused the sound: ") + Mix_GetError());
-    return nullptr;
-  }
-  return buffer;
+  return std::make_unique<SdlSoundBuffer>(*this, std::move(samples));
 }
 
-void SdlSoundDevice::SetMasterVolume(int hundredths) { Mix_MasterVolume(ScaledGain(hundredths, MIX_MAX_VOLUME)); }
+void SdlSoundDevice::SetMasterVolume(int hundredths) {
+  masterVolume_ = hundredths;
+  if (Connected()) Mix_MasterVolume(ScaledGain(hundredths, MIX_MAX_VOLUME));
+}
 
 bool SdlSoundDevice::PlayMusic(const std::filesystem::path& file, std::string* error) {
   StopMusic();
+  musicFile_ = file;
+  if (!Connected()) return true;  // silent until an output is there
   music_ = Mix_LoadMUS(file.c_str());
   if (!music_) return Fail(error, std::string("cannot play ") + file.string() + ": " + Mix_GetError());
   if (Mix_PlayMusic(music_, 1) != 0) {
@@ -179,6 +264,7 @@ bool SdlSoundDevice::PlayMusic(const std::filesystem::path& file, std::string* e
 }
 
 void SdlSoundDevice::StopMusic() {
+  musicFile_.clear();
   if (music_) {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
@@ -187,18 +273,23 @@ void SdlSoundDevice::StopMusic() {
   g_musicFinished = false;  // halting is not finishing
 }
 
-void SdlSoundDevice::SetMusicVolume(int hundredths) { Mix_VolumeMusic(ScaledGain(hundredths, MIX_MAX_VOLUME)); }
+void SdlSoundDevice::SetMusicVolume(int hundredths) {
+  musicVolume_ = hundredths;
+  if (Connected()) Mix_VolumeMusic(ScaledGain(hundredths, MIX_MAX_VOLUME));
+}
 
 bool SdlSoundDevice::TakeMusicFinished() { return g_musicFinished.exchange(false); }
 
 void SdlSoundDevice::Pause() {
   paused_ = true;
+  if (!Connected()) return;
   Mix_Pause(-1);
   Mix_PauseMusic();
 }
 
 void SdlSoundDevice::Resume() {
   paused_ = false;
+  if (!Connected()) return;
   Mix_Resume(-1);
   Mix_ResumeMusic();
 }
