@@ -4,7 +4,7 @@
 // load hits both alike. "passes" is the number of full-screen passes the layer's
 // look needs (parts of the screen count by their area): goal_ratio = frame /
 // (raw pass x passes), goal <= 1.2. The water ring's simulation alone is timed
-// too: four GPU steps of the default 16:9 grid and of the largest.
+// too: four steps of the default 16:9 grid and of the largest, with the upload.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -95,7 +95,7 @@ void BM_LayerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Four steps of the simulation alone (16 passes over the grid's small targets).
+// One frame of the simulation alone: four steps on the processor and the field's upload.
 void BM_WaterRingSimulation(benchmark::State& state) {
   std::string error;
   auto device = gfx::CreateHeadlessDevice(64, 64, &error, gfx::Format::X8R8G8B8);
@@ -107,12 +107,12 @@ void BM_WaterRingSimulation(benchmark::State& state) {
   if (!s.program) return state.SkipWithError(error.c_str());
   const float density = 1 + 0.01f * float(state.range(0));
   s.Size(0.5625f, density, density, device.get());  // a 16:9 picture
-  for (int i = 0; i < 5; ++i) s.Simulate(*device);
+  for (int i = 0; i < 5; ++i) s.Simulate();
   glFinish();
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 60 == 0) s.Drop();
-    s.Simulate(*device);
+    s.Simulate();
     glFinish();
   }
   state.counters["cells"] = double(s.CellCount());

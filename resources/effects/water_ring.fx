@@ -1,10 +1,6 @@
-# The water ring layer's surface: a height field simulated on the GPU and the lit, refracting
-# water drawn from it. The field is a G32R32F target, one texel per cell (column, row), red the
-# height, green the velocity. One simulation step is four passes, each over a full target:
-#   Relax       Field -> next field: new velocities (drops first), heights kept, border at rest
-#   ColumnSums  next field -> one row: per column, the sum of height + velocity
-#   Mean        that row -> 1 x 1: the mean over all cells
-#   Heights     next field + Total -> field: height + velocity x Gain - mean
+# The water ring layer's surface: the lit, refracting water drawn from the height field (a
+# G32R32F texture, one texel per cell (column, row), red the height, green the velocity),
+# which the layer simulates on the processor and uploads once a frame.
 # Drawing is two passes. Surface works out, per cell, what a vertex of the water strip would
 # carry: it reads the heights around the cell for the normal, refracts through "Table" (the
 # refraction factors a, b per cos(incidence) x 256) into a bowl of radius 35, and writes the
@@ -13,43 +9,12 @@
 # target, filtered, gives every pixel what the strip's triangles would have interpolated, and
 # the picture is looked up there with the highlight added. (Thousands of small triangles cost
 # software GL several full-screen passes; one quad and a small target cost little more than one.)
-# Parameters: Field, Sums, Total, Table, Surface, Picture; Damping, Gain, CellCount, Drops
-# (4 x 4: column, row, strength, unused), Eye (3), Depth, InverseSize (2), Size (2).
+# Parameters: Field, Table, Surface, Picture; Eye (3), Depth, InverseSize (2), Size (2).
 
 sampler Field point clamp
-sampler Sums point clamp
-sampler Total point clamp
 sampler Table point clamp
 sampler Surface linear clamp
 sampler Picture linear mirror
-
-technique Relax
-  pass
-    blend off
-    cull none
-    depth off
-    fragment relax
-
-technique ColumnSums
-  pass
-    blend off
-    cull none
-    depth off
-    fragment column_sums
-
-technique Mean
-  pass
-    blend off
-    cull none
-    depth off
-    fragment mean
-
-technique Heights
-  pass
-    blend off
-    cull none
-    depth off
-    fragment heights
 
 technique Surface
   pass
@@ -64,80 +29,6 @@ technique Water
     depth off
     vertex plane_vertex
     fragment water_pixel
-
-glsl relax
-uniform sampler2D Field;
-uniform float Damping;
-uniform vec4 Drops[4];
-// The rule visits cells in row order and zeroes each border cell's height as it passes, so a
-// neighbour on the border reads 0 once visited (row 0, and column 0 up to this row) and its
-// stored height otherwise.
-float Neighbour(int r, int c, int row, ivec2 size) {
-  c = c % size.x;
-  if (r == 0 || (c == 0 && r <= row)) return 0.0;
-  return texelFetch(Field, ivec2(c, r), 0).r;
-}
-void main() {
-  ivec2 size = textureSize(Field, 0);
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  int c = p.x, r = p.y;
-  vec2 cell = texelFetch(Field, p, 0).rg;
-  float v = cell.g;
-  for (int i = 0; i < 4; ++i) {
-    ivec2 d = abs(p - ivec2(Drops[i].xy));
-    if (d.x <= 1 && d.y <= 1) {
-      int ring = d.x + d.y;
-      v -= Drops[i].z * (ring == 0 ? 0.25 : ring == 1 ? 0.125 : 0.0625);
-    }
-  }
-  if (r == 0 || r == size.y - 1 || c == 0) {
-    o_color = vec4(0.0, 0.0, 0.0, 1.0);
-    return;
-  }
-  float corners = Neighbour(r - 1, c - 1, r, size) + Neighbour(r - 1, c + 1, r, size) +
-                  Neighbour(r + 1, c - 1, r, size) + Neighbour(r + 1, c + 1, r, size);
-  float edges = Neighbour(r - 1, c, r, size) + Neighbour(r + 1, c, r, size) +
-                Neighbour(r, c - 1, r, size) + Neighbour(r, c + 1, r, size);
-  float m = corners * 0.083333336 + edges * 0.16666667;
-  o_color = vec4(cell.r, (m - cell.r) * 0.25 + v * Damping, 0.0, 1.0);
-}
-end
-
-glsl column_sums
-uniform sampler2D Field;
-void main() {
-  int c = int(gl_FragCoord.x);
-  int rows = textureSize(Field, 0).y;
-  float sum = 0.0;
-  for (int r = 0; r < rows; ++r) {
-    vec2 f = texelFetch(Field, ivec2(c, r), 0).rg;
-    sum += f.r + f.g;
-  }
-  o_color = vec4(sum, 0.0, 0.0, 1.0);
-}
-end
-
-glsl mean
-uniform sampler2D Sums;
-uniform float CellCount;
-void main() {
-  int columns = textureSize(Sums, 0).x;
-  float sum = 0.0;
-  for (int c = 0; c < columns; ++c) sum += texelFetch(Sums, ivec2(c, 0), 0).r;
-  o_color = vec4(sum / CellCount, 0.0, 0.0, 1.0);
-}
-end
-
-glsl heights
-uniform sampler2D Field;
-uniform sampler2D Total;
-uniform float Gain;
-void main() {
-  vec2 f = texelFetch(Field, ivec2(gl_FragCoord.xy), 0).rg;
-  float mean = texelFetch(Total, ivec2(0, 0), 0).r;
-  o_color = vec4(f.r + f.g * Gain - mean, f.g, 0.0, 1.0);
-}
-end
 
 glsl surface
 uniform sampler2D Field;

@@ -1,6 +1,7 @@
 #include "layers/flame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gfx/device.h"
 #include "gfx/effect.h"
@@ -95,11 +96,16 @@ void DS_FlameLight::OnResetDevice() {
   const int w = std::max(1, d.BackBufferWidth() / 4), h = std::max(1, d.BackBufferHeight() / 4);
   if (!hazeField_ || hazeField_->IsLost() || hazeField_->Width() != w || hazeField_->Height() != h)
     hazeField_ = d.CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+  // The fire band's tongues span several pixels: half the screen's size each way holds it.
+  const int fw = std::max(1, d.BackBufferWidth() / 2), fh = std::max(1, int(std::ceil(d.BackBufferHeight() * 0.65 / 2)));
+  if (!fireField_ || fireField_->IsLost() || fireField_->Width() != fw || fireField_->Height() != fh)
+    fireField_ = d.CreateTexture({fw, fh, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
 }
 
 void DS_FlameLight::OnLostDevice() {
   DS_2D_Light::OnLostDevice();
   hazeField_.reset();
+  fireField_.reset();
 }
 
 void DS_FlameLight::FrameMove(float t) {
@@ -131,6 +137,18 @@ void DS_FlameLight::DrawBackground(int pass) {
   e->SetFloatArray("c11", c11);
   e->SetFloatArray("c12", c12);
   e->SetFloatArray("c13", c13);
+  if (fireField_ && !fireField_->IsLost() && e->SetTechnique("BandField")) {
+    // Our fire program: the band into its small target, then one lookup a pixel over the quad.
+    gfx::Device& d = *SceneDevice();
+    gfx::Texture* back = d.GetRenderTarget();
+    DrawTargetPass(d, *e, "BandField", fireField_.get(), 0.95f);
+    d.SetRenderTarget(back);
+    e->SetTexture("Band", fireField_.get());
+    e->SetTechnique("BandFromField");
+    DrawQuadWithEffect(fireQuad_, e);
+    e->SetTexture("Band", nullptr);  // no sampler may keep a target drawn into next frame
+    return;
+  }
   e->SetTechnique("AsEffect");
   DrawQuadWithEffect(fireQuad_, e);
 }

@@ -54,6 +54,7 @@ class DS_FlameLight : public DS_2D_Light {
   std::shared_ptr<gfx::Effect> hazeEffect_;
   std::shared_ptr<gfx::Texture> hazeBump_;
   std::shared_ptr<gfx::Texture> hazeField_;  // the haze's offsets over its quad, at a quarter size
+  std::shared_ptr<gfx::Texture> fireField_;  // the fire band over its quad, at half size
   float hazeAspect_ = 1;
 };
 

@@ -5,11 +5,15 @@
 
 namespace mirevale {
 
-void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target) {
+void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target,
+                    float vEnd) {
   device.SetRenderTarget(target);
+  // The back buffer's alpha may be masked off; a target of our own keeps all four channels.
+  const uint8_t colorWrite = device.States().colorWrite;
+  device.States().colorWrite = gfx::kWriteRed | gfx::kWriteGreen | gfx::kWriteBlue | gfx::kWriteAlpha;
   const float w = float(target->Width()) - 0.5f, h = float(target->Height()) - 0.5f;
   // Pre-transformed corners on the pixel edges (x, y, z, rhw, u, v).
-  const float quad[4][6] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {w, -0.5f, 0, 1, 1, 0}, {-0.5f, h, 0, 1, 0, 1}, {w, h, 0, 1, 1, 1}};
+  const float quad[4][6] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {w, -0.5f, 0, 1, 1, 0}, {-0.5f, h, 0, 1, 0, vEnd}, {w, h, 0, 1, 1, vEnd}};
   effect.SetTechnique(technique);
   int passes = effect.Begin();
   for (int i = 0; i < passes; ++i) {
@@ -19,6 +23,7 @@ void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* techni
     effect.EndPass();
   }
   effect.End();
+  device.States().colorWrite = colorWrite;
 }
 
 }  // namespace mirevale

@@ -11,7 +11,8 @@ class Texture;
 }  // namespace gfx
 
 // Draws `technique` of `effect` into `target`, covering it exactly, with texture
-// coordinates 0 to 1 from edge to edge. The target stays set.
-void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target);
+// coordinates 0 to 1 (v: 0 to `vEnd`) from edge to edge. The target stays set.
+void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target,
+                    float vEnd = 1);
 
 }  // namespace mirevale

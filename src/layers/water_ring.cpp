@@ -105,7 +105,7 @@ void DS_WaterRingLight::FrameMove(float t) {
     surface_->Drop();
     lastDrop_ = t;
   }
-  if (gfx::Device* d = SceneDevice()) surface_->Simulate(*d);
+  surface_->Simulate();
 }
 
 void DS_WaterRingLight::DrawWater(gfx::Texture* texture) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "gfx/device.h"
 #include "gfx/effect.h"
@@ -49,50 +50,40 @@ void WaterSurface::Size(float g, float c, float d, gfx::Device* device) {
   rows_ = h;
   count_ = w * h;
   drops_ = 0;
-  pendingCount_ = 0;
-  pending_.fill(0);
+  cells_.assign(count_, Cell{});
   ReleaseBuffers();
   if (device) MakeBuffers(*device);
   Drop();
 }
 
 void WaterSurface::MakeBuffers(gfx::Device& device) {
-  auto target = [&](int width, int height, gfx::Format format = gfx::Format::G32R32F) {
+  auto target = [&](int width, int height, gfx::Format format) {
     return device.CreateTexture({width, height, 1, format, gfx::Usage::RenderTarget});
   };
-  field_[0] = target(int(columns_), int(rows_));
-  field_[1] = target(int(columns_), int(rows_));
-  sums_ = target(int(columns_), 1);
-  total_ = target(1, 1);
+  field_ = target(int(columns_), int(rows_), gfx::Format::G32R32F);
   surface_ = target(int(columns_), int(rows_), gfx::Format::A32B32G32R32F);
   table_ = device.CreateTexture({256, 1, 1, gfx::Format::G32R32F, gfx::Usage::Static});
-  if (!field_[0] || !field_[1] || !sums_ || !total_ || !surface_ || !table_) return ReleaseBuffers();
+  if (!field_ || !surface_ || !table_) return ReleaseBuffers();
 
   float ab[2 * 256];
   const RefractionEntry* t = RefractionTable();
   for (int i = 0; i < 256; ++i) ab[2 * i] = t[i].a, ab[2 * i + 1] = t[i].b;
-  if (!table_->Update(0, {0, 0, 256, 1}, ab, int(sizeof ab))) return ReleaseBuffers();
+  if (!table_->Update(0, {0, 0, 256, 1}, ab, int(sizeof ab)) || !Upload()) return ReleaseBuffers();
+}
 
-  // Calm water: both fields at rest.
-  gfx::Texture* previous = device.GetRenderTarget();
-  for (auto& f : field_) {
-    device.SetRenderTarget(f.get());
-    device.Clear(gfx::kClearTarget, 0, 1);
-  }
-  device.SetRenderTarget(previous);
+bool WaterSurface::Upload() {
+  static_assert(sizeof(Cell) == 2 * sizeof(float), "a cell is one G32R32F texel");
+  return field_->Update(0, {0, 0, int(columns_), int(rows_)}, cells_.data(), int(columns_ * sizeof(Cell)));
 }
 
 void WaterSurface::ReleaseBuffers() {
-  for (auto& f : field_) f.reset();
-  sums_.reset();
-  total_.reset();
+  field_.reset();
   table_.reset();
   surface_.reset();
 }
 
 bool WaterSurface::IsReady() const {
-  return program && field_[0] && !field_[0]->IsLost() && !field_[1]->IsLost() && !sums_->IsLost() &&
-         !total_->IsLost() && !surface_->IsLost();
+  return program && field_ && !field_->IsLost() && !surface_->IsLost();
 }
 
 void WaterSurface::Drop() {
@@ -100,46 +91,53 @@ void WaterSurface::Drop() {
   uint32_t column = uint32_t(Rand()) % (columns_ - 2) + 1;
   uint32_t row = uint32_t(Rand()) % (rows_ - 2) + 1;
   ++drops_;
-  // Without a device to simulate on, drops pile up; past the few a frame makes they are lost.
-  if (pendingCount_ == kMaxPendingDrops) return;
-  float* d = &pending_[size_t(4 * pendingCount_++)];
-  d[0] = float(column), d[1] = float(row), d[2] = strength;
+  for (int dr = -1; dr <= 1; ++dr)
+    for (int dc = -1; dc <= 1; ++dc) {
+      const int ring = std::abs(dr) + std::abs(dc);
+      const float share = ring == 0 ? 0.25f : ring == 1 ? 0.125f : 0.0625f;
+      cells_[size_t(int(row) + dr) * columns_ + size_t(int(column) + dc)].velocity -= strength * share;
+    }
 }
 
-bool WaterSurface::Simulate(gfx::Device& device) {
-  if (!IsReady()) return false;
-  gfx::Effect& e = *program;
-  gfx::Texture* previous = device.GetRenderTarget();
-  e.SetFloat("Damping", damping);
-  e.SetFloat("Gain", gain);
-  e.SetFloat("CellCount", float(count_));
-  for (int step = 0; step < 4; ++step) {
-    // Drops reach the velocities before the first step's relaxation, as if made at once.
-    e.SetFloatArray("Drops", pending_);
-    e.SetTexture("Field", field_[0].get());
-    DrawTargetPass(device, e, "Relax", field_[1].get());
-    e.SetTexture("Field", field_[1].get());
-    DrawTargetPass(device, e, "ColumnSums", sums_.get());
-    e.SetTexture("Sums", sums_.get());
-    DrawTargetPass(device, e, "Mean", total_.get());
-    e.SetTexture("Total", total_.get());
-    DrawTargetPass(device, e, "Heights", field_[0].get());
-    if (pendingCount_) {
-      pending_.fill(0);
-      pendingCount_ = 0;
+void WaterSurface::Step() {
+  const size_t w = columns_, h = rows_;
+  Cell* cells = cells_.data();
+  // Velocities in row order. The rule zeroes each border cell as it passes, so a
+  // later neighbour on the border reads 0 (row 0, and column 0 up to this row)
+  // and its stored height otherwise; zeroing them in the same order in memory
+  // gives exactly that. Heights change only in the second pass.
+  float sum = 0;
+  std::fill(cells, cells + w, Cell{});
+  for (size_t r = 1; r + 1 < h; ++r) {
+    Cell* row = cells + r * w;
+    const Cell* up = row - w;
+    const Cell* down = row + w;
+    row[0] = Cell{};
+    for (size_t c = 1; c < w; ++c) {
+      const size_t right = c + 1 == w ? 0 : c + 1;  // the last column's neighbour wraps to the first
+      const float m = (up[c - 1].height + up[right].height + down[c - 1].height + down[right].height) * 0.083333336f +
+                      (up[c].height + down[c].height + row[c - 1].height + row[right].height) * 0.16666667f;
+      Cell& cell = row[c];
+      cell.velocity = (m - cell.height) * 0.25f + cell.velocity * damping;
+      sum += cell.height + cell.velocity;
     }
   }
-  // No sampler may keep a target that a later pass draws into.
-  for (const char* name : {"Field", "Sums", "Total"}) e.SetTexture(name, nullptr);
-  device.SetRenderTarget(previous);
-  return true;
+  std::fill(cells + (h - 1) * w, cells + h * w, Cell{});
+  const float mean = sum / float(count_);
+  for (size_t i = 0; i < w * h; ++i) cells[i].height = cells[i].height + cells[i].velocity * gain - mean;
+}
+
+bool WaterSurface::Simulate() {
+  if (!IsReady()) return false;
+  for (int step = 0; step < 4; ++step) Step();
+  return Upload();
 }
 
 void WaterSurface::Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye) {
   if (!IsReady()) return;
   gfx::Effect& e = *program;
   gfx::Texture* previous = device.GetRenderTarget();
-  e.SetTexture("Field", field_[0].get());
+  e.SetTexture("Field", field_.get());
   e.SetTexture("Table", table_.get());
   e.SetVector("Eye", {eye.x, eye.y, eye.z, 0});
   e.SetFloat("Depth", depth);

@@ -1,13 +1,15 @@
-// WaterSurface: the height field of the water ring layer, simulated on the GPU
-// (resources/effects/water_ring.fx) in two float targets, and the water drawn
-// from it: per cell, the refracted picture position and the highlight a vertex
-// of the lit strip would carry, then the plane as one quad interpolating them.
+// WaterSurface: the height field of the water ring layer, simulated on the
+// processor (a few thousand cells: far cheaper than the passes a GPU step needs
+// on a software rasteriser) and uploaded once a frame, and the water drawn from
+// it (resources/effects/water_ring.fx): per cell, the refracted picture position
+// and the highlight a vertex of the lit strip would carry, then the plane as one
+// quad interpolating them.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gfx/math_types.h"
 
@@ -31,19 +33,21 @@ const RefractionEntry* RefractionTable();
 class WaterSurface {
  public:
   static constexpr uint32_t kMaxCells = 65536;  // 16-bit indices
-  // Drops wait here for the next simulation; a frame makes at most two (sizing and clock).
-  static constexpr int kMaxPendingDrops = 4;
+  struct Cell {
+    float height = 0, velocity = 0;
+  };
 
   // Picks the grid for picture aspect g = height / width and the row and
   // column density factors c and d, empties the water and drops once. The
   // targets and buffers are made again when a device is given.
   void Size(float aspect, float rowFactor, float columnFactor, gfx::Device* device);
-  // One raindrop at a random inner cell (column drawn first), applied to the
-  // velocities at the start of the next simulation.
+  // One raindrop at a random inner cell (column drawn first), subtracted from the velocities.
   void Drop();
-  // The four simulation steps of one frame; false (the water waits) without
-  // the program, targets or buffers.
-  bool Simulate(gfx::Device& device);
+  // The four simulation steps of one frame and the field's upload; false (the
+  // water waits) without the program, targets or buffers.
+  bool Simulate();
+  // One step of the update rule on the cells.
+  void Step();
   // Draws the water with the current transforms (and the device's light and
   // material for the highlights), seen from `eye`, showing `picture`.
   void Draw(gfx::Device& device, gfx::Texture* picture, const Vec3& eye);
@@ -53,8 +57,11 @@ class WaterSurface {
   uint32_t Columns() const { return columns_; }
   uint32_t Rows() const { return rows_; }
   uint32_t CellCount() const { return count_; }
-  // (height, velocity) per cell at texel (column, row); null until sized on a device.
-  gfx::Texture* Field() const { return field_[0].get(); }
+  // The height field, row by row.
+  const std::vector<Cell>& Cells() const { return cells_; }
+  // The field as uploaded by the last simulation: (height, velocity) per cell at
+  // texel (column, row); null until sized on a device.
+  gfx::Texture* Field() const { return field_.get(); }
   // Drops since the last sizing (that one included).
   uint64_t DropCount() const { return drops_; }
 
@@ -69,15 +76,12 @@ class WaterSurface {
 
  private:
   void MakeBuffers(gfx::Device& device);
+  bool Upload();
 
   uint32_t columns_ = 4, rows_ = 4, count_ = 16;
   uint64_t drops_ = 0;
-  // Pending drops: column, row, strength, unused; strength 0 for none.
-  std::array<float, 4 * kMaxPendingDrops> pending_{};
-  int pendingCount_ = 0;
-  // field_[0] holds the state between frames, field_[1] the relaxed field of a step.
-  std::shared_ptr<gfx::Texture> field_[2];
-  std::shared_ptr<gfx::Texture> sums_, total_, table_;
+  std::vector<Cell> cells_;
+  std::shared_ptr<gfx::Texture> field_, table_;
   // Per cell: picture position (u, v) and highlight, as the strip's vertices would carry them.
   std::shared_ptr<gfx::Texture> surface_;
 };

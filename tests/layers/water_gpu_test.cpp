@@ -1,5 +1,5 @@
-// The water ring on the GPU against the processor reference of its rule: the
-// height field after drops and steps, cell by cell, and the drawn water against
+// The water ring against the processor reference of its rule: the height field
+// as uploaded after drops and steps, cell by cell, and the drawn water against
 // the same field drawn from reference vertices through fixed-function lighting.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class WaterGpu : public testing::Test {
     surface_.program = program_;
   }
 
-  // The GPU field read back as (height, velocity) pairs, row by row.
+  // The uploaded field read back as (height, velocity) pairs, row by row.
   std::vector<float> ReadField() {
     std::vector<float> out(size_t(surface_.CellCount()) * 2);
     gfx::Texture* previous = device_->GetRenderTarget();
@@ -63,15 +63,15 @@ class WaterGpu : public testing::Test {
   WaterSurface surface_;
 };
 
-// Largest difference between the GPU field and the rule, against the field's size.
+// Largest difference between the uploaded field and the rule, against the field's size.
 struct Gap {
   float worst = 0, scale = 0;
 };
-Gap Compare(const std::vector<float>& gpu, const WaterRule& rule) {
+Gap Compare(const std::vector<float>& field, const WaterRule& rule) {
   Gap g;
   for (size_t i = 0; i < rule.cells.size(); ++i) {
-    g.worst = std::max({g.worst, std::abs(gpu[2 * i] - rule.cells[i].height),
-                        std::abs(gpu[2 * i + 1] - rule.cells[i].velocity)});
+    g.worst = std::max({g.worst, std::abs(field[2 * i] - rule.cells[i].height),
+                        std::abs(field[2 * i + 1] - rule.cells[i].velocity)});
     g.scale = std::max({g.scale, std::abs(rule.cells[i].height), std::abs(rule.cells[i].velocity)});
   }
   return g;
@@ -102,7 +102,7 @@ TEST_F(WaterGpu, FieldFollowsTheRuleCellByCell) {
     rule.Drop(c.strength);
     for (int f = 0; f < c.frames; ++f) {
       if (std::find(c.dropFrames.begin(), c.dropFrames.end(), f) != c.dropFrames.end()) DropOnBoth(rule);
-      ASSERT_TRUE(surface_.Simulate(*device_));
+      ASSERT_TRUE(surface_.Simulate());
       rule.Simulate();
     }
     Gap g = Compare(ReadField(), rule);
@@ -114,11 +114,11 @@ TEST_F(WaterGpu, FieldFollowsTheRuleCellByCell) {
 TEST_F(WaterGpu, DampedWaterComesToRest) {
   surface_.damping = 0.9f;
   surface_.Size(1.0f, 0.25f, 0.25f, device_.get());
-  surface_.Simulate(*device_);
+  surface_.Simulate();
   float start = 0, left = 0;
   std::vector<float> f = ReadField();
   for (float v : f) start = std::max(start, std::abs(v));
-  for (int i = 0; i < 150; ++i) surface_.Simulate(*device_);
+  for (int i = 0; i < 150; ++i) surface_.Simulate();
   f = ReadField();
   for (float v : f) left = std::max(left, std::abs(v));
   EXPECT_GT(start, 0.01f);
@@ -134,7 +134,7 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
   surface_.Size(0.75f, 0.25f, 0.25f, device_.get());  // 32 x 24 on a 4:3 target
   for (int f = 0; f < 6; ++f) {
     if (f == 2) surface_.Drop();
-    surface_.Simulate(*device_);
+    surface_.Simulate();
   }
   WaterRule rule = WaterRule::Like(surface_);
   std::vector<float> field = ReadField();
@@ -236,11 +236,11 @@ TEST_F(WaterGpu, DrawnWaterMatchesTheReferenceVertices) {
 TEST_F(WaterGpu, SteadyFramesAllocateNothing) {
   surface_.Size(0.5625f, 1, 1, device_.get());
   auto picture = device_->CreateTexture({4, 4, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
-  for (int i = 0; i < 5; ++i) surface_.Simulate(*device_), surface_.Draw(*device_, picture.get(), DS_WaterRingLight::kEye);
+  for (int i = 0; i < 5; ++i) surface_.Simulate(), surface_.Draw(*device_, picture.get(), DS_WaterRingLight::kEye);
   test::AllocationScope scope;
   for (int i = 0; i < 20; ++i) {
     if (i % 7 == 0) surface_.Drop();
-    surface_.Simulate(*device_);
+    surface_.Simulate();
     surface_.Draw(*device_, picture.get(), DS_WaterRingLight::kEye);
   }
   EXPECT_EQ(scope.Count(), 0u);
@@ -249,7 +249,7 @@ TEST_F(WaterGpu, SteadyFramesAllocateNothing) {
 TEST_F(WaterGpu, WithoutItsProgramTheWaterWaitsCalm) {
   surface_.program = nullptr;
   surface_.Size(1, 0.1f, 0.1f, device_.get());
-  EXPECT_FALSE(surface_.Simulate(*device_));
+  EXPECT_FALSE(surface_.Simulate());
   surface_.Draw(*device_, nullptr, DS_WaterRingLight::kEye);  // draws nothing, does not crash
   EXPECT_EQ(surface_.DropCount(), 1u);
 }
