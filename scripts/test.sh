@@ -21,12 +21,16 @@ start=$SECONDS
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVALE_SANITIZE=ON \
   -DMIREVALE_PLAYER=ON -DMIREVALE_TESTS=ON -DMIREVALE_BENCH=OFF -DMIREVALE_FUZZ=OFF
 cmake --build build-sanitize -j"$jobs"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
+# intercept_tls_get_addr=0: the runtime's own record of dynamically loaded modules'
+# thread-local blocks was at times garbage in processes with Qt and Mesa (a block
+# "at 0x437e" of 32 GiB), and its leak check crashed reading it at exit. Those
+# blocks are malloc'ed and reached through each thread's vector, so leaks are still found.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # scripts/lsan.supp names the few leaks inside third-party libraries.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # Each test program runs through scripts/lsan_retry.sh, which repeats a run once when
-# only LeakSanitizer's own tracer crashed at exit (seen on CI in window tests).
+# only LeakSanitizer's own tracer crashed at exit (no finding), should it crash another way.
 # Left to the normal build:
 # - the soak test (100,000 frames, label "soak"): under the sanitizers it would take
 #   several times its minute and reach no code the shorter runs do not;
