@@ -33,7 +33,13 @@ void DS_2D_Light::DrawBackground(int) {
   gfx::Device& d = *SceneDevice();
   SetTransforms(pictureQuad_.world);
   d.Clear(gfx::kClearTarget, 0x00000000, 1.0f);
+  // The picture's coordinates stay inside 0..1, where clamping reads what mirroring
+  // does; a software rasteriser wraps a clamped lookup for less.
+  gfx::SamplerState& s0 = d.Sampler(0);
+  const gfx::Address u = s0.addressU, v = s0.addressV;
+  s0.addressU = s0.addressV = gfx::Address::Clamp;
   pictureQuad_.Draw(d);
+  s0.addressU = u, s0.addressV = v;
 }
 
 void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes) {
