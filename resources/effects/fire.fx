@@ -6,12 +6,24 @@
 # glow; the sides and the tip fade to nothing, so the grid's outline never shows. The heat
 # runs from "ColorK1" to "ColorK1" + "ColorK2" and the result is added to what lies beneath,
 # where "Mask" allows.
-# Parameters: Noise, Pattern, Mask; WorldViewProj, ViewProj (4 x 4), c11, c12, c13 (2 each),
-# ColorK1, ColorK2 (3 each), bg_scale_factor (2), Brightness, Density, MaskOn.
+# The heat depends only on the place in the grid, so "Heat" works it out once a frame into
+# a small target spanning the grid (across, along / "AlongEnd"), at about a third of the
+# fire's size on screen each way; "Main" then looks it up once a pixel.
+# Parameters: Noise, Pattern, Mask, Heat; WorldViewProj, ViewProj (4 x 4), c11, c12, c13 (2
+# each), ColorK1, ColorK2 (3 each), bg_scale_factor (2), Brightness, Density, MaskOn, AlongEnd.
 
 sampler Noise linear wrap
 sampler Pattern linear clamp
 sampler Mask linear clamp
+sampler Band linear clamp
+sampler Heat linear clamp
+
+technique Heat
+  pass
+    blend off
+    cull none
+    depth off
+    fragment heat
 
 technique Main
   pass
@@ -30,11 +42,27 @@ technique AsEffect
     depth off
     fragment band
 
+# The same band in two steps, for the flame layer on our program: BandField draws it into a
+# small target spanning the quad's texture space, BandFromField lays that over the quad with
+# one lookup. The pattern's tongues span several screen pixels per texel, so a target of half
+# the screen's resolution holds them, and the four lookups run over a quarter of the pixels.
+technique BandField
+  pass
+    blend off
+    cull none
+    depth off
+    fragment band
+
+technique BandFromField
+  pass
+    blend srcalpha one
+    cull none
+    depth off
+    fragment band_from_field
+
 glsl place
 uniform mat4 WorldViewProj;
-uniform vec2 c11;
-uniform vec2 c12;
-uniform vec2 c13;
+uniform float AlongEnd;
 void main() {
   // As the device places geometry: depth 0..1 to -1..1, the half-pixel centre offset,
   // framebuffer rows from the top.
@@ -44,32 +72,29 @@ void main() {
   clip.y = -clip.y + clip.w / u_target.y;
   gl_Position = clip;
   v_specular = vec3(0.0);
-  // The noise lookups are linear over the grid, so the vertices carry them: (across, along)
-  // at three sizes, scrolled by "c11", "c12", "c13".
-  vec2 q = vec2(a_tex0.y, a_tex0.x);
-  v_texcoord0 = vec4(q * vec2(1.0, 0.8) - c11, q * vec2(2.0, 1.6) - c12);
-  v_diffuse = vec4(q * vec2(3.5, 2.8) - c13, q);
+  v_diffuse = vec4(1.0);
+  // The heat map's place: across, then along the flame scaled to 0..1.
+  v_texcoord0 = vec4(a_tex0.y, a_tex0.x / AlongEnd, 0.0, 1.0);
   // The mask is a picture of the layer: its coordinates are the grid's position in it.
   v_texcoord1 = vec4(a_position.xy, 0.0, 1.0);
 }
 end
 
-glsl fire
+glsl heat
 uniform sampler2D Noise;
 uniform sampler2D Pattern;
-uniform sampler2D Mask;
-uniform vec3 ColorK1;
-uniform vec3 ColorK2;
-uniform float Brightness;
+uniform vec2 c11;
+uniform vec2 c12;
+uniform vec2 c13;
 uniform float Density;
-uniform float MaskOn;
-uniform vec2 MaskSize;
+uniform float AlongEnd;
 void main() {
-  float across = v_diffuse.z;  // 0 to 1
-  float along = v_diffuse.w;   // base 0 to tip
-  float n1 = texture(Noise, v_texcoord0.xy).r;
-  float n2 = texture(Noise, v_texcoord0.zw).r;
-  float n3 = texture(Noise, v_diffuse.xy).r;
+  float across = v_texcoord0.x;             // 0 to 1
+  float along = v_texcoord0.y * AlongEnd;   // base 0 to tip
+  vec2 q = vec2(across, along);
+  float n1 = texture(Noise, q * vec2(1.0, 0.8) - c11).r;
+  float n2 = texture(Noise, q * vec2(2.0, 1.6) - c12).r;
+  float n3 = texture(Noise, q * vec2(3.5, 2.8) - c13).r;
   float n = n1 * 0.5 + n2 * 0.3 + n3 * 0.2;
   // Tongues lean further the higher they are.
   float bendAcross = (n - 0.5) * 0.35 * along;
@@ -81,6 +106,20 @@ void main() {
   // The sides fade out whatever the noise bent into them.
   float sides = smoothstep(0.0, 0.14, across) * smoothstep(1.0, 0.86, across);
   heat = clamp(heat, 0.0, 1.0) * sides;
+  o_color = vec4(heat, heat, heat, 1.0);
+}
+end
+
+glsl fire
+uniform sampler2D Heat;
+uniform sampler2D Mask;
+uniform vec3 ColorK1;
+uniform vec3 ColorK2;
+uniform float Brightness;
+uniform float MaskOn;
+uniform vec2 MaskSize;
+void main() {
+  float heat = texture(Heat, v_texcoord0.xy).r;
   vec3 color = ColorK1 + ColorK2 * heat * heat;
   float glow = clamp(heat * (0.7 + Brightness), 0.0, 1.0);
   float m = 1.0;
@@ -109,5 +148,12 @@ void main() {
   float heat = clamp(shape * (0.5 + n) - (1.0 - n) * along * 0.5, 0.0, 1.0);
   vec3 color = vec3(1.0, 0.22, 0.02) + vec3(0.0, 0.78, 0.55) * heat * heat;
   o_color = vec4(color, clamp(heat * 1.1, 0.0, 1.0));
+}
+end
+
+glsl band_from_field
+uniform sampler2D Band;
+void main() {
+  o_color = texture(Band, vec2(v_texcoord0.x, v_texcoord0.y / 0.95));
 }
 end

@@ -1,9 +1,15 @@
 #include "effects/fire.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
 #include "params/param_io.h"
+#include "layers/target_pass.h"
 #include "scene/layer.h"
+#include "scene/scene_context.h"
 #include "scene/view_state.h"
 
 namespace mirevale {
@@ -44,11 +50,42 @@ void DS_FireFX::RebuildGrid() {
   grid.Fill(c);
 }
 
+int DS_FireFX::HeatMapSize(float pixels) {
+  if (!std::isfinite(pixels)) pixels = 0;
+  const float want = std::max(pixels / 3.0f, std::min(pixels, 128.0f));
+  return std::clamp(int(std::ceil(want / 32.0f)) * 32, 32, 1024);
+}
+
+gfx::Texture* DS_FireFX::HeatTarget(const Matrix& worldViewProj) {
+  gfx::Device* d = SceneDevice();
+  if (!d) return nullptr;
+  gfx::Texture* current = d->GetRenderTarget();
+  const float w = float(current ? current->Width() : d->BackBufferWidth());
+  const float h = float(current ? current->Height() : d->BackBufferHeight());
+  Vec2 s[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec4 c = Transform(quad.corners[i].value, worldViewProj);
+    const float k = c.w != 0 ? 0.5f / c.w : 0.0f;
+    s[i] = {c.x * k * w, c.y * k * h};
+  }
+  auto dist = [&](int a, int b) { return std::hypot(s[a].x - s[b].x, s[a].y - s[b].y); };
+  // Corners 0 and 1 end the base (across), 0 and 2 one side (along).
+  const int across = HeatMapSize(std::max(dist(0, 1), dist(2, 3)));
+  const int along = HeatMapSize(std::max(dist(0, 2), dist(1, 3)));
+  gfx::Texture* t = heat_.target.get();
+  if (!t || t->IsLost() || t->Width() != across || t->Height() != along) {
+    heat_.target = d->CreateTexture({across, along, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+    t = heat_.target.get();
+  }
+  return t;
+}
+
 void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
   if (!effect) return;
   const DS_ViewState& vs = ViewState();
   const bool offscreen = vs.mode == kOffscreen;
-  effect->SetMatrix("WorldViewProj", vs.WorldFor(Identity()) * vs.view * vs.projection);
+  const Matrix wvp = vs.WorldFor(Identity()) * vs.view * vs.projection;
+  effect->SetMatrix("WorldViewProj", wvp);
   effect->SetMatrix("ViewProj", offscreen ? vs.position * vs.base * vs.view * vs.projection
                                           : vs.base * vs.view * vs.projection);
   effect->SetTexture("Noise", noiseTexture.get());
@@ -70,6 +107,15 @@ void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
   effect->SetFloatArray("MaskSize", maskSize);
   effect->SetFloat("Brightness", brightness.output);
   effect->SetFloat("Density", density.output);
+  effect->SetFloat("AlongEnd", patternLength.output != 0 ? 1.0f / patternLength.output : 1.0f);
+  // Without a heat map the fire reads no heat and adds nothing.
+  gfx::Texture* heat = HeatTarget(wvp);
+  if (heat) {
+    layer.PushRenderTarget(heat);
+    DrawTargetPass(*SceneDevice(), *effect, "Heat", heat);
+    layer.PopRenderTarget();
+  }
+  effect->SetTexture("Heat", heat);
   effect->SetTechnique("Main");  // whatever backgroundCopy says
   layer.DrawIndexedWithEffect(grid.Ref(), effect.get());
 }

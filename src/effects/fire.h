@@ -36,6 +36,22 @@ class DS_FireFX : public DS_FX_Constructor {
   void RenderEffect(DS_2D_Light& layer) override;
 
   std::shared_ptr<gfx::Texture> patternTexture, noiseTexture;
+
+  // One side of the heat map for a fire `pixels` long on screen that way: about a
+  // third (the heat is soft at that scale; finer maps looked the same), but all of
+  // it up to 128 (a small fire costs little and shows the map's texels), in steps
+  // of 32 so a slowly zooming camera seldom asks for a new map, 32 to 1024.
+  static int HeatMapSize(float pixels);
+
+ private:
+  // The heat worked out once a frame over the grid; each fire makes its own.
+  struct HeatMap {
+    HeatMap() = default;
+    HeatMap(const HeatMap&) {}
+    HeatMap& operator=(const HeatMap&) { return *this; }
+    std::shared_ptr<gfx::Texture> target;
+  } heat_;
+  gfx::Texture* HeatTarget(const Matrix& worldViewProj);
 };
 
 }  // namespace mirevale

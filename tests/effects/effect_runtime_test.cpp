@@ -397,6 +397,15 @@ TEST(FireFX, ScrollsColoursAndAlwaysMain) {
   EXPECT_EQ(e->Get("WorldViewProj").size(), 16u);
 }
 
+TEST(FireFX, HeatMapIsAThirdOfALargeFireAllOfASmallOneInStepsOf32) {
+  const struct {
+    float pixels;
+    int want;
+  } kCases[] = {{0, 32},     {40, 64},     {96, 96},     {97, 128},    {300, 128},
+                {960, 320},  {1080, 384},  {5000, 1024}, {-20, 32},    {NAN, 32}};
+  for (const auto& c : kCases) EXPECT_EQ(DS_FireFX::HeatMapSize(c.pixels), c.want) << c.pixels << " pixels";
+}
+
 TEST(FireFX, GridTextureCoordinatesRunToOneOverPatternLength) {
   // The corners' texture coordinates as the fire assigns them, k = 0.5.
   const PictureVertex c[4] = {{0, 0, 0, 0, 0}, {80, 0, 0, 0, 1}, {0, 40, 0, 2, 0}, {80, 40, 0, 2, 1}};
