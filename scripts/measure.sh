@@ -14,7 +14,8 @@
 # mpv and ffmpeg are installed here (apt-get) when missing: the tests never need them.
 # The rendered video is kept in $XDG_CACHE_HOME/mirevale-measure/, one per version
 # of the demo scene's JSON. MIREVALE=path plays another build of the player (an
-# older one, to compare) against the same video.
+# older one, to compare) against the same video. SCENE=file plays that document
+# (a .json scene or a built one) instead of the demo, and mpv a video of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -46,15 +47,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+scene=${SCENE:-}
+scene_args=(--demo)
+scene_name=demo
+scene_source=resources/demo/demo.json
+if [ -n "$scene" ]; then
+  [ -f "$scene" ] || { echo "measure: no scene $scene" >&2; exit 1; }
+  scene_source=$scene
+  scene_name=$(basename "${scene%.*}")
+  if [[ "$scene" == *.json ]]; then
+    "$mirevale" build "$scene" -o "$work/scene.mvl"
+    scene="$work/scene.mvl"
+  fi
+  scene=$(realpath "$scene")
+  scene_args=("$scene")
+fi
+
 # The video: as long as warm-up plus window, so mpv never loops inside it.
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/mirevale-measure
-video="$cache/demo-1080p30-$(sha256sum resources/demo/demo.json | cut -c1-12).mp4"
+video="$cache/$scene_name-1080p30-$(sha256sum "$scene_source" | cut -c1-12).mp4"
 mkdir -p "$cache"
 if [ ! -s "$video" ] || \
    [ "$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$video" | cut -d. -f1)" -lt $((seconds + warmup)) ]; then
   frames=$(( (seconds + warmup + 2) * 30 ))
-  echo "measure: rendering $frames frames of the demo at 1920x1080 (this takes a while)" >&2
-  "$mirevale" render --demo --size 1920x1080 --frames "$frames" --fps 30 -o "$work/frames"
+  echo "measure: rendering $frames frames of $scene_name at 1920x1080 (this takes a while)" >&2
+  "$mirevale" render "${scene_args[@]}" --size 1920x1080 --frames "$frames" --fps 30 -o "$work/frames"
   ffmpeg -v error -y -framerate 30 -i "$work/frames/frame_%05d.png" -c:v libx264 -preset medium -crf 18 \
     -pix_fmt yuv420p "$video"
   rm -rf "$work/frames"
@@ -95,8 +112,8 @@ measure() {
   end=$(cpu)
   t1=$(date +%s.%N)
   [ -n "$frames" ] && f1=$($frames)
-  echo "$end $start $ticks $t1 $t0 $peak $f1 $f0" |
-    awk '{ fps = $7 > $8 ? ($7 - $8) / ($4 - $5) : 30; printf "%.3f %.1f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024, fps }'
+  echo "$end $start $ticks $t1 $t0 $peak $f1 $f0 ${frames:+1}" |
+    awk '{ fps = $9 ? ($7 - $8) / ($4 - $5) : 30; printf "%.3f %.1f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024, fps }'
 }
 
 echo "measure: mpv plays the video full screen for ${warmup} + ${seconds} s" >&2
@@ -107,12 +124,14 @@ kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
 
 # Mirevale with a private home: no earlier settings, no settings window, no
 # desktop icons of the user's.
-echo "measure: Mirevale plays the demo on the desktop for ${warmup} + ${seconds} s" >&2
+echo "measure: Mirevale plays $scene_name on the desktop for ${warmup} + ${seconds} s" >&2
 home="$work/home"
 mkdir -p "$home/.config/mirevale" "$home/Desktop" "$work/run"
 chmod 700 "$work/run"
 printf '[Mirevale]\nShow dialog=0\n"Language"=0\n' > "$home/.config/mirevale/settings.ini"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" "$mirevale" >/dev/null 2>&1 &
+play_args=()
+[ -n "$scene" ] && play_args=("$scene")
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/run" "$mirevale" "${play_args[@]}" >/dev/null 2>&1 &
 player_pid=$!
 frames_drawn() {
   HOME="$home" XDG_RUNTIME_DIR="$work/run" "$mirevale" status 2>/dev/null | awk '/^frames:/ { print $2 }'
@@ -122,7 +141,7 @@ kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
 
 printf '%-10s %10s %10s %10s %14s\n' "" "CPU-s/s" "peak MB" "frames/s" "CPU ms/frame"
 for row in "mpv $mpv_cpu $mpv_mb $mpv_fps" "Mirevale $mv_cpu $mv_mb $mv_fps"; do
-  echo "$row" | awk '{ printf "%-10s %10s %10s %10s %14.1f\n", $1, $2, $3, $4, $2 * 1000 / $4 }'
+  echo "$row" | awk '{ printf "%-10s %10s %10s %10s %14s\n", $1, $2, $3, $4, $4 > 0 ? sprintf("%.1f", $2 * 1000 / $4) : "-" }'
 done
 awk -v a="$mv_cpu" -v b="$mpv_cpu" -v c="$mv_mb" -v d="$mpv_mb" \
   'BEGIN { printf "%-10s %9.2fx %9.2fx\n", "ratio", a / b, c / d }'

@@ -130,8 +130,11 @@ void GlSceneHost::FrameMove(double time, double) {
   if (music_) music_->Poll();
 }
 
+bool GlSceneHost::FrameUnchanged() const { return !changed_ && host_ && host_->FrameUnchanged(); }
+
 void GlSceneHost::Render() {
   if (!host_) return;
+  changed_ = false;
   host_->Render();
   if (ownIcons_) icons_->Draw(iconFilter_);
   device_->Present();
@@ -142,11 +145,13 @@ void GlSceneHost::PresentAgain() {
 }
 
 void GlSceneHost::SetFrameShownAgain(bool again) {
+  if (again != shownAgain_) changed_ = true;  // drawn elsewhere from now on: draw it there
   shownAgain_ = again;
   if (device_) static_cast<QtGlContext*>(glContext_)->SetShownAgain(again);
 }
 
 void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {
+  changed_ = true;
   if (icons_) icons_->Upload(argb, width, height, pitch);
 }
 

@@ -36,14 +36,21 @@ class GlSceneHost : public SceneHost {
   bool HasScene() const override;
   void Destroy() override;
   void FrameMove(double time, double elapsed) override;
+  bool FrameUnchanged() const override;
   void Render() override;
   void PresentAgain() override;
   void SetFrameShownAgain(bool again) override;
   bool DeviceLost() override;
   bool ResetDevice() override;
   void SetPicturePosition(int mode) override;
-  void SetIconFilter(int filter) override { iconFilter_ = filter; }
-  void SetOwnIcons(bool on) override { ownIcons_ = on; }
+  void SetIconFilter(int filter) override {
+    iconFilter_ = filter;
+    changed_ = true;
+  }
+  void SetOwnIcons(bool on) override {
+    ownIcons_ = on;
+    changed_ = true;
+  }
   void SetIconPicture(const uint32_t* argb, int width, int height, int pitch) override;
   bool IconPictureNeeded() const override;
   // The user's volume and mute, for the wave sounds and the music at once.
@@ -74,6 +81,8 @@ class GlSceneHost : public SceneHost {
   int picturePosition_ = 1;
   int iconFilter_ = 1;
   bool ownIcons_ = true;
+  // Something drawn over the scene changed since the last Render (the icons).
+  bool changed_ = true;
 };
 
 }  // namespace mirevale::app

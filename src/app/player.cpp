@@ -172,6 +172,12 @@ void Player::FrameStep() {
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
   if (AnyWindowExposed()) {
     RefreshIcons();
+    // The frame on screen stays when this one would look just the same (a
+    // still picture): neither drawn nor swapped, and not counted as drawn.
+    if (scene_->FrameUnchanged()) {
+      ++framesKept_;
+      return;
+    }
     scene_->Render();
     window_->Present();
     PresentOthers();
@@ -303,6 +309,7 @@ QByteArray Player::StatusText() {
   QByteArray text = "state: ";
   text += paused_ ? "paused (" + PauseReasonNames(paused_) + ")\n" : QByteArray("playing\n");
   text += "frames: " + QByteArray::number(qlonglong(frames_)) + "\n";
+  text += "frames kept: " + QByteArray::number(qlonglong(framesKept_)) + "\n";
   SlidePosition slide = scene_->CurrentSlide();
   text += slide.count ? "slide: " + QByteArray::number(slide.index + 1) + " of " + QByteArray::number(slide.count) + "\n"
                       : QByteArray("slide: none\n");

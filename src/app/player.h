@@ -100,6 +100,8 @@ class Player : public QObject {
   const FrameClock& clock() const { return clock_; }
   // Frames drawn so far (for diagnostics and tests).
   long framesRendered() const { return frames_; }
+  // Frames not drawn because they would have looked like the one on screen.
+  long framesKept() const { return framesKept_; }
   // The frame interval the last tick paced by (tests read it; frame counts depend on the machine).
   int frameIntervalMs() const { return intervalMs_; }
   // The PauseReason bits in force; 0 while playing.
@@ -164,6 +166,7 @@ class Player : public QObject {
   int intervalMs_ = 0;
   QTimer tickTimer_;
   long frames_ = 0;
+  long framesKept_ = 0;  // frames that looked like the one on screen, not drawn
   unsigned paused_ = 0;
   DesktopWatch* watch_ = nullptr;
   SessionWatch* session_ = nullptr;

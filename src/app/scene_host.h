@@ -39,6 +39,9 @@ class SceneHost {
   // One frame: move to `time` (seconds on the frame clock), then draw into
   // the current context. The caller presents.
   virtual void FrameMove(double time, double elapsed) = 0;
+  // After FrameMove: the frame would look exactly like the one last rendered
+  // (nothing on screen moves, nothing changed since), so the one shown stays.
+  virtual bool FrameUnchanged() const { return false; }
   virtual void Render() = 0;
   // Shows the frame just rendered once more, in the window whose surface is
   // current now (the scene on a further monitor).

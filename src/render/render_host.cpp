@@ -25,6 +25,7 @@ void RenderHost::Load(std::span<const uint8_t> document, ModuleLookup modules) {
 }
 
 void RenderHost::Destroy() {
+  drawn_ = {};
   ScopedSceneContext scope(context_);
   doc_.reset();
   context_.SetStore(nullptr);
@@ -43,16 +44,30 @@ bool RenderHost::Render() {
   // into it: one full-screen clear is enough.
   if (!doc_->root->ClearsBackBuffer()) device_.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
   doc_->root->Render(0);
+  drawn_ = Now();
   return true;
+}
+
+RenderHost::Look RenderHost::Now() const {
+  if (!doc_ || doc_->root->CurrentSlideMoves()) return {};
+  const FadeQuad* fade = doc_->root->fadeQuad();
+  return {doc_->root->CurrentSlide(), fade ? fade->vertices[0].argb : 0u};
+}
+
+bool RenderHost::FrameUnchanged() const {
+  if (!drawn_.slide) return false;
+  return Now() == drawn_;
 }
 
 void RenderHost::SetPicturePosition(int mode) {
   pictureMode_ = mode;
+  drawn_ = {};
   ScopedSceneContext scope(context_);
   if (doc_) doc_->root->SetPicturePosition(mode);
 }
 
 void RenderHost::OnLostDevice() {
+  drawn_ = {};
   ScopedSceneContext scope(context_);
   if (store_) store_->OnLostDevice();
   if (doc_) doc_->root->OnLostDevice();

@@ -34,6 +34,11 @@ class RenderHost : public gfx::DeviceListener {
   bool Render();
   // 0 stretch, 1 fit, 2 fill: every slide at once, now and for later loads.
   void SetPicturePosition(int mode);
+  // True when the frame FrameMove just prepared would look exactly like the
+  // last one Render drew: a still slide (a plain picture, nothing drawn over
+  // it), the same slide and fade, and nothing changed since (layout, device).
+  // Such a frame need not be drawn at all.
+  bool FrameUnchanged() const;
 
   void OnLostDevice() override;
   void OnResetDevice() override;
@@ -50,6 +55,15 @@ class RenderHost : public gfx::DeviceListener {
   std::unique_ptr<ResourceStore> store_;
   std::unique_ptr<Document> doc_;
   int pictureMode_ = 1;
+  // What the last drawn frame showed, for FrameUnchanged; slide null: nothing
+  // comparable (none drawn yet, or the layout or device changed since).
+  struct Look {
+    const void* slide = nullptr;
+    uint32_t fade = 0;
+    bool operator==(const Look&) const = default;
+  };
+  Look Now() const;
+  Look drawn_;
 };
 
 }  // namespace mirevale

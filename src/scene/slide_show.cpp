@@ -1,5 +1,7 @@
 #include "scene/slide_show.h"
 
+#include <typeinfo>
+
 #include "gfx/device.h"
 #include "scene/scene_context.h"
 
@@ -43,6 +45,15 @@ void DS_SlideShow_Light::FrameMove(float t) {
     if (slides.size() > 1) fade_->SetAlpha(step.alpha);
   }
   current_->FrameMove(t);
+}
+
+bool DS_SlideShow_Light::CurrentSlideMoves() const {
+  if (!current_ || !current_->layer) return true;
+  const DS_2D_Light& layer = *current_->layer;
+  // The layer variants animate their picture; only the base layer is known still.
+  if (typeid(layer) != typeid(DS_2D_Light)) return true;
+  if (layer.camera.motion.value != 0 && layer.camera.active.value == 1) return true;
+  return !current_->drawnObjects.empty();
 }
 
 int DS_SlideShow_Light::BackgroundPasses() const {

@@ -32,6 +32,12 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   void OnResetDevice();
   void SetPicturePosition(int mode);
 
+  // False only while the slide on screen is a plain picture (the base layer,
+  // its camera holding still) with nothing drawn over it: such a slide looks
+  // the same every frame. Objects never drawn (sounds) do not count; fades and
+  // slide changes are the caller's to compare.
+  bool CurrentSlideMoves() const;
+
   DS_SlideContainer* CurrentSlide() const { return current_.get(); }
   const FadeQuad* fadeQuad() const { return fade_.get(); }
 

@@ -1,14 +1,18 @@
-// The `mirevale` program on battery: a stand-in UPower on a private bus given
-// to the player as its system bus, switched between mains and battery.
+// The `mirevale` program on battery and in a locked session: stand-ins for
+// UPower and logind on a private bus given to the player as its system bus,
+// switched between mains and battery, locked and unlocked.
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include "window_support.h"
 #include "x_session.h"
@@ -41,6 +45,36 @@ class FakeUPower : public QObject {
   bool onBattery_ = false;
 };
 
+// logind as far as the player asks it: the session of a process, and whether
+// that session is locked.
+constexpr char kSessionPath[] = "/org/freedesktop/login1/session/_31";
+
+class FakeLoginManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+ public slots:
+  QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(kSessionPath); }
+};
+
+class FakeSession : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+  Q_PROPERTY(bool LockedHint READ lockedHint)
+ public:
+  explicit FakeSession(QDBusConnection bus) : bus_(bus) {}
+  bool lockedHint() const { return locked_; }
+  void SetLocked(bool on) {
+    locked_ = on;
+    QDBusMessage changed = QDBusMessage::createSignal(kSessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+    changed << QString("org.freedesktop.login1.Session") << QVariantMap{{"LockedHint", on}} << QStringList();
+    bus_.send(changed);
+  }
+
+ private:
+  QDBusConnection bus_;
+  bool locked_ = false;
+};
+
 class BatteryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,12 +86,17 @@ class BatteryTest : public ::testing::Test {
     upower = std::make_unique<FakeUPower>(c);
     ASSERT_TRUE(c.registerObject("/org/freedesktop/UPower", upower.get(), QDBusConnection::ExportAllProperties));
     ASSERT_TRUE(c.registerService("org.freedesktop.UPower"));
+    session = std::make_unique<FakeSession>(c);
+    ASSERT_TRUE(c.registerObject("/org/freedesktop/login1", &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(c.registerObject(kSessionPath, session.get(), QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(c.registerService("org.freedesktop.login1"));
   }
   void TearDown() override {
     test::Run(kProgram, {"quit"});
     if (player.state() != QProcess::NotRunning && !player.waitForFinished(3000)) player.kill();
     QDBusConnection::disconnectFromBus("fake-system-bus");
     upower.reset();
+    session.reset();
     bus.kill();
     bus.waitForFinished();
   }
@@ -86,6 +125,8 @@ class BatteryTest : public ::testing::Test {
   QProcess bus;
   QString address;
   std::unique_ptr<FakeUPower> upower;
+  FakeLoginManager manager;
+  std::unique_ptr<FakeSession> session;
   QProcess player;
 };
 
@@ -111,6 +152,26 @@ TEST_F(BatteryTest, WithoutThePauseSettingBatteryOnlyCapsTheFrameRate) {
   long drawn = Frames() - frames;
   EXPECT_GE(drawn, 2);
   EXPECT_LE(drawn, 2 * 4 + 2) << "at most four frames a second";
+}
+
+// A locked session (a lock screen over the desktop) pauses like a covered
+// desktop, whatever the battery does meanwhile, and unlocking resumes.
+TEST_F(BatteryTest, ALockedSessionPausesUntilUnlocked) {
+  Launch("Pause on battery=1\n");
+  session->SetLocked(true);
+  EXPECT_TRUE(WaitFor([] { return Status().startsWith("state: paused (locked)\n"); }, 3000)) << Status().toStdString();
+  long frames = Frames();
+  upower->SetOnBattery(true);
+  EXPECT_TRUE(WaitFor([] { return Status().startsWith("state: paused (locked, on battery)\n"); }, 3000));
+  upower->SetOnBattery(false);
+  QTest::qWait(300);
+  EXPECT_EQ(Frames(), frames) << "no frame while locked";
+  QElapsedTimer t;
+  t.start();
+  session->SetLocked(false);
+  EXPECT_TRUE(WaitFor([] { return Status().startsWith("state: playing\n"); }, 3000)) << Status().toStdString();
+  std::cout << "playing again " << t.elapsed() << " ms after the unlock was signalled\n";
+  EXPECT_TRUE(WaitFor([&] { return Frames() > frames; }, 3000));
 }
 
 // The player already asked when it started: a machine on battery from the

@@ -43,19 +43,7 @@ class IconWindowTest : public ::testing::Test {
     f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
     f.close();
     // A scene of one plain green picture: whatever is not an icon is green.
-    QImage green(64, 64, QImage::Format_RGB32);
-    green.fill(kGreen);
-    ASSERT_TRUE(green.save(dir.path() + "/green.png"));
-    QFile json(dir.path() + "/scene.json");
-    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer", "displayTime": 60,
-      "name": "Green", "layer": {"class": "DS_2D_Light", "picture": {"path": "green.png", "stamp": 0}},
-      "constructors": []}]},
-     "DS_DocResManager": {"pictureSources": [{"key": {"path": "green.png"},
-       "records": [{"data": {"name": "green.png", "file": "green.png"}}]}]}})");
-    json.close();
-    test::Run(MIREVALE_BINARY, {"build", dir.path() + "/scene.json", "-o", dir.path() + "/green.mvl"});
-    ASSERT_TRUE(QFile::exists(dir.path() + "/green.mvl"));
+    ASSERT_FALSE(test::BuildStillScene(dir.path(), "green", kGreen).isEmpty());
   }
   void TearDown() override { player.reset(); }
 
@@ -70,15 +58,18 @@ class IconWindowTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && FramesShown() > 3; }, 5000));
     // Past the slide's fade-in: the corner away from every icon shows the scene.
     if (!scene.isEmpty()) WaitFor([&] { return Near(Screen().pixelColor(1200, 700), kGreen); }, 5000);
     Frames(3);
   }
+  // The still scene is drawn again only when the icons change; a frame kept
+  // shows what a drawn one would.
+  long FramesShown() const { return player->framesRendered() + player->framesKept(); }
   // Lets `n` more frames reach the screen.
   void Frames(int n) {
-    long target = player->framesRendered() + n;
-    WaitFor([&] { return player->framesRendered() >= target; }, 3000);
+    long target = FramesShown() + n;
+    WaitFor([&] { return FramesShown() >= target; }, 3000);
   }
 
   DesktopIcons& Icons() { return *player->icons(); }

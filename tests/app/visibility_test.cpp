@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -45,8 +49,9 @@ class VisibilityTest : public ::testing::Test {
   }
   void TearDown() override { player.reset(); }
 
-  void Start() {
+  void Start(const std::string& file = {}) {
     PlayerOptions o;
+    o.file = file;
     o.program = "/opt/mirevale/bin/mirevale";
     o.settingsPath = dir.path() + "/mirevale/settings.ini";
     o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
@@ -54,7 +59,9 @@ class VisibilityTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 0; }, 5000));
+    // A still scene may show its first frame on exposure and keep it from then on.
+    ASSERT_TRUE(WaitFor(
+        [&] { return player->window()->isExposed() && player->framesRendered() + player->framesKept() > 0; }, 5000));
   }
 
   // No frame is drawn and the scene clock stands still for a while.
@@ -209,19 +216,53 @@ TEST_F(VisibilityTest, AWindowManagerRestartLeavesTheDesktopWindowAsItWas) {
   EXPECT_TRUE(Moving());
 }
 
+// A slide that is one plain picture is drawn once and then kept on screen:
+// the clock and the sounds go on, nothing is drawn, until something covers
+// and uncovers it.
+TEST_F(VisibilityTest, AStillPictureIsDrawnOnceAndKeptOnScreen) {
+  const QString still = test::BuildStillScene(dir.path(), "still", QColor(0, 200, 0));
+  ASSERT_FALSE(still.isEmpty());
+  Start(still.toStdString());
+  ASSERT_TRUE(WaitFor([&] { return player->framesKept() > 10; }, 5000));
+  auto greenOnScreen = [] {
+    QColor c = QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(1200, 700);
+    return c.green() > 150 && c.red() < 50 && c.blue() < 50;
+  };
+  EXPECT_TRUE(greenOnScreen()) << "the frame kept is the one on screen";
+  long drawn = player->framesRendered();
+  long kept = player->framesKept();
+  double t = player->clock().Now();
+  QTest::qWait(1000);
+  EXPECT_EQ(player->framesRendered(), drawn) << "nothing drawn while nothing changes";
+  EXPECT_GT(player->framesKept(), kept + 10);
+  EXPECT_GT(player->clock().Now(), t + 0.5) << "the scene clock goes on";
+  EXPECT_EQ(player->pauseReasons(), 0u);
+
+  // Covered and uncovered: the picture is there again.
+  QWidget cover;
+  cover.setAutoFillBackground(true);
+  cover.setPalette(QPalette(Qt::red));
+  cover.showFullScreen();
+  ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == kPausedCovered; }, 3000));
+  cover.hide();
+  ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == 0; }, 3000));
+  EXPECT_TRUE(WaitFor(greenOnScreen, 3000));
+}
+
 TEST_F(VisibilityTest, StatusSaysFramesSlideTimeAndMonitors) {
   Start();
   QTest::qWait(100);
   QList<QByteArray> lines = player->StatusText().split('\n');
-  ASSERT_GE(lines.size(), 5) << player->StatusText().toStdString();
+  ASSERT_GE(lines.size(), 6) << player->StatusText().toStdString();
   EXPECT_EQ(lines[0], "state: playing");
   EXPECT_TRUE(lines[1].startsWith("frames: "));
   EXPECT_GT(lines[1].mid(8).toLong(), 0);
-  EXPECT_TRUE(lines[2].startsWith("slide: 1 of ")) << lines[2].toStdString();
-  EXPECT_TRUE(lines[3].startsWith("time: ") && lines[3].endsWith(" s"));
-  EXPECT_TRUE(lines[4].startsWith("monitor: ")) << lines[4].toStdString();
-  EXPECT_TRUE(lines[4].contains("1280x800+0+0")) << lines[4].toStdString();
-  EXPECT_TRUE(lines[4].endsWith("(playing here)")) << lines[4].toStdString();
+  EXPECT_EQ(lines[2], "frames kept: 0") << "every frame of the demo moves";
+  EXPECT_TRUE(lines[3].startsWith("slide: 1 of ")) << lines[3].toStdString();
+  EXPECT_TRUE(lines[4].startsWith("time: ") && lines[4].endsWith(" s"));
+  EXPECT_TRUE(lines[5].startsWith("monitor: ")) << lines[5].toStdString();
+  EXPECT_TRUE(lines[5].contains("1280x800+0+0")) << lines[5].toStdString();
+  EXPECT_TRUE(lines[5].endsWith("(playing here)")) << lines[5].toStdString();
 }
 
 }  // namespace

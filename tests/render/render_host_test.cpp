@@ -173,6 +173,59 @@ TEST_F(RenderHostTest, AfterLostAndResetTheNextFrameIsTheSamePicture) {
   EXPECT_EQ(pixels_, before);
 }
 
+// A frame the host calls unchanged is one that would really look like the last
+// one drawn: each frame here is drawn anyway and compared. Still slides are
+// found; a moving camera, a slide change and a fade are not still.
+struct StillCase {
+  const char* name;
+  std::vector<SlideSpec> slides;
+  std::vector<std::pair<double, bool>> frames;  // time, unchanged
+};
+const StillCase kStillCases[] = {
+    {"OnePicture", {{}}, {{0, false}, {0.03, true}, {5, true}, {30, true}}},
+    {"MovingCamera", {{1, 1, 10, /*motion=*/1, /*zoom=*/150}}, {{0, false}, {0.03, false}, {5, false}}},
+    {"TwoSlides",
+     {{1, 1, 10}, {1, 1, 10}},
+     {{100, false}, {100.5, true}, {105, true}, {110.5, false}, {111.01, false}, {111.51, false}, {112.2, false},
+      {112.5, true}, {115, true}}},
+};
+
+class StillFrames : public RenderHostTest, public testing::WithParamInterface<StillCase> {};
+
+TEST_P(StillFrames, UnchangedOnlyWhereTheFrameLooksTheSame) {
+  Start(160, 90, GetParam().slides);
+  std::vector<uint32_t> last;
+  for (auto [t, unchanged] : GetParam().frames) {
+    host_->FrameMove(t);
+    EXPECT_EQ(host_->FrameUnchanged(), unchanged) << "t = " << t;
+    const bool said = host_->FrameUnchanged();
+    host_->Render();
+    device_->ReadPixels(&pixels_);
+    if (said) EXPECT_EQ(pixels_, last) << "t = " << t << ": called unchanged, but drawn it differs";
+    last = pixels_;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slides, StillFrames, testing::ValuesIn(kStillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What changes the picture from outside the scene makes the next frame new.
+TEST_F(RenderHostTest, ALayoutChangeOrADeviceResetIsANewFrame) {
+  Start(160, 90, {{}});
+  Frame(0);
+  host_->FrameMove(1);
+  EXPECT_TRUE(host_->FrameUnchanged());
+  host_->SetPicturePosition(2);
+  EXPECT_FALSE(host_->FrameUnchanged());
+  Frame(2);
+  host_->FrameMove(3);
+  EXPECT_TRUE(host_->FrameUnchanged());
+  ASSERT_TRUE(device_->Reset());
+  EXPECT_FALSE(host_->FrameUnchanged());
+  host_->Destroy();
+  EXPECT_FALSE(host_->FrameUnchanged()) << "no scene: nothing to keep";
+}
+
 // Two scenes in one process: each host's camera draws from its own random
 // state and lays out in its own views, so a second host running beside the
 // first changes nothing of what the first draws.
