@@ -141,7 +141,7 @@ kill "$player_pid"; wait "$player_pid" 2>/dev/null || true; player_pid=""
 
 printf '%-10s %10s %10s %10s %14s\n' "" "CPU-s/s" "peak MB" "frames/s" "CPU ms/frame"
 for row in "mpv $mpv_cpu $mpv_mb $mpv_fps" "Mirevale $mv_cpu $mv_mb $mv_fps"; do
-  echo "$row" | awk '{ printf "%-10s %10s %10s %10s %14s\n", $1, $2, $3, $4, $4 > 0 ? sprintf("%.1f", $2 * 1000 / $4) : "-" }'
+  echo "$row" | awk '{ printf "%-10s %10s %10s %10s %14s\n", $1, $2, $3, $4, ($4 > 0 ? sprintf("%.1f", $2 * 1000 / $4) : "-") }'
 done
 awk -v a="$mv_cpu" -v b="$mpv_cpu" -v c="$mv_mb" -v d="$mpv_mb" \
   'BEGIN { printf "%-10s %9.2fx %9.2fx\n", "ratio", a / b, c / d }'
