@@ -5,6 +5,7 @@
 # keeps the bend to its region, showing "Beneath" (the background, bound only with a mask)
 # where it shuts the bend out. The vertices carry the square-unit place about the centre.
 # Parameters: Background, Beneath, Mask; Scale (4), Center (2), Angle, Bend, MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -18,6 +19,14 @@ technique Main
     vertex relative
     fragment bend
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment bend_unmasked
+
 technique MainFX
   pass
     blend off
@@ -26,9 +35,41 @@ technique MainFX
     vertex relative
     fragment bend
 
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment bend_unmasked
+
 glsl common
 uniform vec4 Scale;
 uniform vec2 Center;
+uniform sampler2D Background;
+uniform float Angle;
+uniform float Bend;
+// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
+// rasteriser less than a mirroring one.
+vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
+// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
+// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
+float SinTurns(float x) {
+  float u = fract(x) * 2.0 - 1.0;
+  float p = 4.0 * u * (1.0 - abs(u));
+  return -(p + 0.225 * (p * abs(p) - p));
+}
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec2 uv = v_texcoord0.xy;
+  vec2 p = v_texcoord0.zw;
+  float r = length(p);
+  float turns = -Angle * r * (1.0 + Bend * r) * 0.15915494;
+  float s = SinTurns(turns), co = SinTurns(turns + 0.25);
+  vec2 q = vec2(p.x * co - p.y * s, p.x * s + p.y * co);
+  vec3 c = texture(Background, Mirrored(Center + q * Scale.zw)).rgb;
+  return c;
+}
 end
 
 glsl relative
@@ -48,31 +89,17 @@ void main() {
 end
 
 glsl bend
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform float Angle;
-uniform float Bend;
 uniform float MaskOn;
-// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
-// rasteriser less than a mirroring one.
-vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
-// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
-// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
-float SinTurns(float x) {
-  float u = fract(x) * 2.0 - 1.0;
-  float p = 4.0 * u * (1.0 - abs(u));
-  return -(p + 0.225 * (p * abs(p) - p));
-}
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec2 p = v_texcoord0.zw;
-  float r = length(p);
-  float turns = -Angle * r * (1.0 + Bend * r) * 0.15915494;
-  float s = SinTurns(turns), co = SinTurns(turns + 0.25);
-  vec2 q = vec2(p.x * co - p.y * s, p.x * s + p.y * co);
-  vec3 c = texture(Background, Mirrored(Center + q * Scale.zw)).rgb;
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
 }
+end
+
+glsl bend_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

@@ -5,6 +5,7 @@
 # The vertices carry the place relative to the centre (linear); each pixel weighs it by the
 # lens and makes one lookup.
 # Parameters: Background, Beneath, Mask; Scale (2), amplitude (2), center (2), MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -18,6 +19,14 @@ technique Main
     vertex relative
     fragment expand
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment expand_unmasked
+
 technique MainFX
   pass
     blend off
@@ -25,6 +34,27 @@ technique MainFX
     depth off
     vertex relative
     fragment expand
+
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment expand_unmasked
+
+glsl common
+uniform sampler2D Background;
+uniform vec2 amplitude;
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec2 uv = v_texcoord0.xy;
+  vec2 p = v_texcoord0.zw;
+  float w = exp(-3.0 * dot(p, p));
+  vec3 c = texture(Background, uv + v_texcoord1.xy * ((amplitude.y - amplitude.x) * w)).rgb;
+  return c;
+}
+end
 
 glsl relative
 uniform vec2 Scale;
@@ -46,17 +76,17 @@ void main() {
 end
 
 glsl expand
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform vec2 amplitude;
 uniform float MaskOn;
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec2 p = v_texcoord0.zw;
-  float w = exp(-3.0 * dot(p, p));
-  vec3 c = texture(Background, uv + v_texcoord1.xy * ((amplitude.y - amplitude.x) * w)).rgb;
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
 }
+end
+
+glsl expand_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

@@ -5,6 +5,7 @@
 # The shift is the same everywhere, so the vertices carry the shifted lookup: one lookup
 # a pixel.
 # Parameters: Background, Beneath, Mask; Scale (2), Direction (2), MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -18,6 +19,14 @@ technique Main
     vertex shifted
     fragment move
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex shifted
+    fragment move_unmasked
+
 technique MainFX
   pass
     blend off
@@ -26,9 +35,23 @@ technique MainFX
     vertex shifted
     fragment move
 
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex shifted
+    fragment move_unmasked
+
 glsl common
 uniform vec2 Scale;
 uniform vec2 Direction;
+uniform sampler2D Background;
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  return c;
+}
 end
 
 glsl shifted
@@ -48,13 +71,16 @@ void main() {
 end
 
 glsl move
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
 uniform float MaskOn;
 void main() {
-  vec3 c = texture(Background, v_texcoord0.xy).rgb;
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
   o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }
+end
+
+glsl move_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

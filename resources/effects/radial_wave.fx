@@ -7,6 +7,7 @@
 # distance and makes one lookup.
 # Parameters: Background, Beneath, Mask; Scale (2), bg_scale_factor (2), center (2),
 # frequency, amplitude, time, MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -20,6 +21,14 @@ technique Main
     vertex relative
     fragment radial
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment radial_unmasked
+
 technique MainFX
   pass
     blend off
@@ -28,8 +37,38 @@ technique MainFX
     vertex relative
     fragment radial
 
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex relative
+    fragment radial_unmasked
+
 glsl common
 uniform vec2 bg_scale_factor;
+uniform sampler2D Background;
+uniform float frequency;
+uniform float amplitude;
+uniform float time;
+// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
+// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
+float SinTurns(float x) {
+  float u = fract(x) * 2.0 - 1.0;
+  float p = 4.0 * u * (1.0 - abs(u));
+  return -(p + 0.225 * (p * abs(p) - p));
+}
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec2 uv = v_texcoord0.xy;
+  vec2 p = v_texcoord0.zw;
+  float r = length(p);
+  float turns = r * frequency * 0.15915494 - time;
+  vec2 dir = r > 1e-5 ? p / r : vec2(0.0);
+  vec2 d = dir * (amplitude * SinTurns(turns)) * v_texcoord1.xy;
+  vec3 c = texture(Background, uv + d).rgb * (1.0 + 0.08 * SinTurns(turns + 0.25));
+  return c;
+}
 end
 
 glsl relative
@@ -50,29 +89,17 @@ void main() {
 end
 
 glsl radial
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform float frequency;
-uniform float amplitude;
-uniform float time;
 uniform float MaskOn;
-// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
-// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
-float SinTurns(float x) {
-  float u = fract(x) * 2.0 - 1.0;
-  float p = 4.0 * u * (1.0 - abs(u));
-  return -(p + 0.225 * (p * abs(p) - p));
-}
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec2 p = v_texcoord0.zw;
-  float r = length(p);
-  float turns = r * frequency * 0.15915494 - time;
-  vec2 dir = r > 1e-5 ? p / r : vec2(0.0);
-  vec2 d = dir * (amplitude * SinTurns(turns)) * v_texcoord1.xy;
-  vec3 c = texture(Background, uv + d).rgb * (1.0 + 0.08 * SinTurns(turns + 0.25));
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
 }
+end
+
+glsl radial_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

@@ -5,6 +5,7 @@
 # it shuts the turn out.
 # The map is linear, so the vertices carry the turned lookup exactly: one lookup a pixel.
 # Parameters: Background, Beneath, Mask; Scale (2), coord_transf (4), offset (2), MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -18,6 +19,14 @@ technique Main
     vertex turned
     fragment rotation
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex turned
+    fragment rotation_unmasked
+
 technique MainFX
   pass
     blend off
@@ -26,10 +35,27 @@ technique MainFX
     vertex turned
     fragment rotation
 
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex turned
+    fragment rotation_unmasked
+
 glsl common
 uniform vec2 Scale;
 uniform float coord_transf[4];
 uniform vec2 offset;
+uniform sampler2D Background;
+// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
+// rasteriser less than a mirroring one.
+vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec3 c = texture(Background, Mirrored(v_texcoord0.xy)).rgb;
+  return c;
+}
 end
 
 glsl turned
@@ -51,16 +77,16 @@ void main() {
 end
 
 glsl rotation
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
 uniform float MaskOn;
-// The picture mirrored beyond its edges, worked out here: a clamped sampler costs a software
-// rasteriser less than a mirroring one.
-vec2 Mirrored(vec2 uv) { return 1.0 - abs(1.0 - mod(uv, 2.0)); }
 void main() {
-  vec3 c = texture(Background, Mirrored(v_texcoord0.xy)).rgb;
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
   o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
 }
+end
+
+glsl rotation_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

@@ -6,6 +6,7 @@
 # each pixel takes its sine and makes one lookup.
 # Parameters: Background, Beneath, Mask; Scale (2), direction (2), direction_n (2), frequency,
 # amplitude, time, MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
 sampler Background linear clamp
 sampler Beneath linear clamp
@@ -19,6 +20,14 @@ technique Main
     vertex phase
     fragment waves
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex phase
+    fragment waves_unmasked
+
 technique MainFX
   pass
     blend off
@@ -26,6 +35,35 @@ technique MainFX
     depth off
     vertex phase
     fragment waves
+
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    vertex phase
+    fragment waves_unmasked
+
+glsl common
+uniform sampler2D Background;
+uniform vec2 direction_n;
+uniform float amplitude;
+// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
+// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
+float SinTurns(float x) {
+  float u = fract(x) * 2.0 - 1.0;
+  float p = 4.0 * u * (1.0 - abs(u));
+  return -(p + 0.225 * (p * abs(p) - p));
+}
+// What the effect draws at this pixel, before the mask.
+vec3 Drawn() {
+  vec2 uv = v_texcoord0.xy;
+  float turns = v_texcoord0.z;
+  vec2 d = direction_n * (amplitude * SinTurns(turns));
+  vec3 c = texture(Background, uv + d).rgb * (1.0 + 0.06 * SinTurns(turns + 0.25));
+  return c;
+}
+end
 
 glsl phase
 uniform vec2 Scale;
@@ -50,25 +88,17 @@ void main() {
 end
 
 glsl waves
-uniform sampler2D Background;
 uniform sampler2D Beneath;
 uniform sampler2D Mask;
-uniform vec2 direction_n;
-uniform float amplitude;
 uniform float MaskOn;
-// sin(2 pi x) to within 0.001: a refined parabola over each period, far cheaper than sin()
-// on a software rasteriser. Its cosine is SinTurns(x + 0.25).
-float SinTurns(float x) {
-  float u = fract(x) * 2.0 - 1.0;
-  float p = 4.0 * u * (1.0 - abs(u));
-  return -(p + 0.225 * (p * abs(p) - p));
-}
 void main() {
   vec2 uv = v_texcoord0.xy;
-  float turns = v_texcoord0.z;
-  vec2 d = direction_n * (amplitude * SinTurns(turns));
-  vec3 c = texture(Background, uv + d).rgb * (1.0 + 0.06 * SinTurns(turns + 0.25));
+  vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
 }
+end
+
+glsl waves_unmasked
+void main() { o_color = vec4(Drawn(), 1.0); }
 end

@@ -166,13 +166,11 @@ void DS_BendFX::RenderEffect(DS_2D_Light& layer) {
   effect->SetFloatArray("Center", cv);
   effect->SetFloat("Angle", bendAngle);
   effect->SetFloat("Bend", bend.output);
-  if (backgroundCopy.value != 0) {
-    effect->SetTechnique("MainFX");
+  SetMainTechnique(backgroundCopy.value != 0);
+  if (backgroundCopy.value != 0)
     layer.DrawQuadWithEffect(layer.BackgroundMesh(), effect.get());
-  } else {
-    effect->SetTechnique("Main");
+  else
     layer.DrawIndexedWithEffect(grid.Ref(), effect.get());
-  }
 }
 
 }  // namespace mirevale

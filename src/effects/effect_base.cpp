@@ -100,12 +100,17 @@ void DS_FX_Constructor::BindMaskAndBackground(DS_2D_Light& layer) {
 
 void DS_FX_Constructor::DrawCommon(DS_2D_Light& layer) {
   if (!effect) return;  // nothing of ours answers the document's effect
-  effect->SetTechnique(backgroundCopy.value != 0 ? "MainFX" : "Main");
+  SetMainTechnique(backgroundCopy.value != 0);
   const float s = scale.output;
   const float sc[2] = {PictureAspect(layer) / s, 1.0f / s};
   effect->SetFloatArray("Scale", sc);
   BindMaskAndBackground(layer);
   layer.DrawQuadWithEffect(layer.BackgroundMesh(), effect.get());
+}
+
+void DS_FX_Constructor::SetMainTechnique(bool fx) {
+  if (!maskTexture && effect->SetTechnique(fx ? "MainFXUnmasked" : "MainUnmasked")) return;
+  effect->SetTechnique(fx ? "MainFX" : "Main");
 }
 
 Vec2 TurnedAxis(uint32_t degrees) {

@@ -87,6 +87,10 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // everywhere), "Background", and "Beneath" (the background again, with a
   // mask only).
   void BindMaskAndBackground(DS_2D_Light& layer);
+  // Technique "Main" or "MainFX", or without a mask picture its "...Unmasked" twin
+  // when the program has one: a software rasteriser pays for the mask's lookups
+  // even where no mask is bound.
+  void SetMainTechnique(bool fx);
   // Makes a columns x rows grid and fills it (RebuildGrid).
   void BuildGrid(int columns, int rows);
 

@@ -15,6 +15,7 @@
 #include "effects/pattern_brush.h"
 #include "effects/smooth_noise.h"
 #include "effects/water.h"
+#include "gfx/null_device.h"
 #include "effects/recording_effect.h"
 #include "scene/view_info.h"
 
@@ -73,22 +74,29 @@ TEST(EffectClock, BackwardsTimeAddsNothingAndGapsAreCappedAtTwoTenths) {
   EXPECT_NEAR(fx.Time(), t + 8.0f + 4.0f, 1e-4f);
 }
 
-TEST(CommonDraw, TechniqueFollowsBackgroundCopyAndScaleCarriesTheAspect) {
+TEST(CommonDraw, TechniqueFollowsBackgroundCopyAndTheMaskAndScaleCarriesTheAspect) {
+  // The recording effect has every technique, so an unmasked draw takes the twin.
+  gfx::NullDevice device(64, 64);
+  const std::shared_ptr<gfx::Texture> mask = device.CreateTexture({4, 4, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
   const struct {
     int backgroundCopy;
+    bool masked;
     const char* technique;
-  } kCases[] = {{0, "Main"}, {1, "MainFX"}, {-3, "MainFX"}};
+  } kCases[] = {{0, false, "MainUnmasked"}, {1, false, "MainFXUnmasked"}, {-3, false, "MainFXUnmasked"},
+                {0, true, "Main"},          {1, true, "MainFX"}};
   for (const auto& c : kCases) {
     DS_BackgroundCopy fx;
     fx.backgroundCopy.value = c.backgroundCopy;
     fx.scale.Set(25);  // S = 0.5
+    if (c.masked) fx.SetMaskTexture(mask);
     auto e = Record(fx);
     SizedLayer layer(1920, 1080);
     fx.RenderEffect(layer);
     EXPECT_EQ(e->technique, c.technique);
     ExpectFloats(e->Get("Scale"), {3.5555556f, 2.0f});
     EXPECT_TRUE(e->textures.count("Mask") && e->textures.count("Background"));
-    ExpectFloats(e->Get("MaskOn"), {0.0f});  // no mask picture: the effect applies everywhere
+    // No mask picture: the effect applies everywhere.
+    ExpectFloats(e->Get("MaskOn"), {c.masked ? 1.0f : 0.0f});
   }
 }
 
@@ -365,7 +373,7 @@ TEST(BendFX, AngleSwingsAndNoiseModeAddsToIt) {
   const float phi = std::sin(1.0f) * 0.15f + 0.05f;
   EXPECT_NEAR(fx.bendAngle, phi, 1e-6f);
   fx.RenderEffect(layer);
-  EXPECT_EQ(e->technique, "MainFX");
+  EXPECT_EQ(e->technique, "MainFXUnmasked");
   ExpectFloats(e->Get("Angle"), {phi});
   ExpectFloats(e->Get("Bend"), {0.5f});
   ExpectFloats(e->Get("Scale"), {3, 1, 1.0f / 3, 1});
@@ -374,7 +382,7 @@ TEST(BendFX, AngleSwingsAndNoiseModeAddsToIt) {
   EXPECT_NEAR(fx.bendAngle, phi + float(std::sin(OctaveNoise(3, 50.0, 75, 0.5))) * phi, 1e-6f);
   fx.backgroundCopy.value = 0;
   fx.RenderEffect(layer);
-  EXPECT_EQ(e->technique, "Main");
+  EXPECT_EQ(e->technique, "MainUnmasked");
 }
 
 // ---- Fire, pattern brush, background copy -------------------------------------------------
