@@ -1,6 +1,7 @@
 # Light: the background brightened by "multiplier" (0 leaves it as it is, 1 doubles it),
 # where "Mask" allows; the brightest parts bloom a little warmer than the rest.
 # Parameters: Background, Mask; multiplier, MaskOn.
+# "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookup at all.
 
 sampler Background linear clamp
 sampler Mask linear clamp
@@ -12,6 +13,13 @@ technique Main
     depth off
     fragment light
 
+technique MainUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    fragment light_unmasked
+
 technique MainFX
   pass
     blend off
@@ -19,17 +27,35 @@ technique MainFX
     depth off
     fragment light
 
-glsl light
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    fragment light_unmasked
+
+glsl common
 uniform sampler2D Background;
-uniform sampler2D Mask;
 uniform float multiplier;
+// The background at `uv` brightened by `m`.
+vec3 Lit(vec2 uv, float m) {
+  vec3 c = texture(Background, uv).rgb;
+  float luma = dot(c, vec3(0.299, 0.587, 0.114));
+  vec3 warm = vec3(1.0, 0.93, 0.8) * luma * luma * 0.5;
+  return c * (1.0 + m) + warm * m;
+}
+end
+
+glsl light
+uniform sampler2D Mask;
 uniform float MaskOn;
 void main() {
   vec2 uv = v_texcoord0.xy;
-  vec3 c = texture(Background, uv).rgb;
   float m = (MaskOn > 0.5 ? texture(Mask, uv).r : 1.0) * multiplier;
-  float luma = dot(c, vec3(0.299, 0.587, 0.114));
-  vec3 warm = vec3(1.0, 0.93, 0.8) * luma * luma * 0.5;
-  o_color = vec4(c * (1.0 + m) + warm * m, 1.0);
+  o_color = vec4(Lit(uv, m), 1.0);
 }
+end
+
+glsl light_unmasked
+void main() { o_color = vec4(Lit(v_texcoord0.xy, multiplier), 1.0); }
 end
