@@ -85,11 +85,13 @@ class SdlSoundBuffer : public SoundBuffer {
  private:
   void Start(bool loop) {
     // Halting a channel drops its effects: the pan is set again for each play.
+    device_.HoldOutput(true);
     Mix_HaltChannel(channel_);
     Mix_Volume(channel_, volume_);
     Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
     Mix_PlayChannel(channel_, &chunk_, loop ? -1 : 0);
     if (device_.Paused()) Mix_Pause(channel_);  // heard from Resume on
+    device_.HoldOutput(false);
   }
 
   SdlSoundDevice& device_;
@@ -158,6 +160,12 @@ SdlSoundDevice::~SdlSoundDevice() {
 
 bool SdlSoundDevice::OutputLost() const {
   return output_ && output_ != ~0u && SDL_GetAudioDeviceStatus(output_) == SDL_AUDIO_STOPPED;
+}
+
+void SdlSoundDevice::HoldOutput(bool hold) {
+  if (!output_ || output_ == ~0u) return;
+  if (hold) SDL_LockAudioDevice(output_);
+  else SDL_UnlockAudioDevice(output_);
 }
 
 bool SdlSoundDevice::OutputListed() {
@@ -254,12 +262,15 @@ bool SdlSoundDevice::PlayMusic(const std::filesystem::path& file, std::string* e
   if (!Connected()) return true;  // silent until an output is there
   music_ = Mix_LoadMUS(file.c_str());
   if (!music_) return Fail(error, std::string("cannot play ") + file.string() + ": " + Mix_GetError());
-  if (Mix_PlayMusic(music_, 1) != 0) {
+  HoldOutput(true);
+  const bool started = Mix_PlayMusic(music_, 1) == 0;
+  if (started && paused_) Mix_PauseMusic();
+  HoldOutput(false);
+  if (!started) {
     Fail(error, std::string("cannot play ") + file.string() + ": " + Mix_GetError());
     StopMusic();
     return false;
   }
-  if (paused_) Mix_PauseMusic();
   return true;
 }
 

@@ -48,6 +48,10 @@ class SdlSoundDevice : public SoundDevice {
   // with the reason, when none opens (the device stays silent).
   bool Reconnect(std::string* error);
 
+  // Keeps the mixer's thread out, so that a sound started while paused is
+  // paused before any of it is played.
+  void HoldOutput(bool hold);
+
   // Mixer channels handed out to buffers and given back when they go.
   int TakeChannel();
   void GiveBackChannel(int channel);
