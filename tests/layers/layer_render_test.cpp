@@ -15,6 +15,7 @@
 #include "layers/underwater.h"
 #include "layers/water_ring.h"
 #include "render/render_host.h"
+#include "store/module_resources.h"
 
 namespace mirevale {
 namespace {
@@ -45,7 +46,8 @@ std::optional<std::span<const uint8_t>> NoModules(std::u16string_view, const Res
 
 class LayerRender : public testing::Test {
  protected:
-  void Start(int w, int h, std::shared_ptr<DS_2D_Light> layer, std::vector<uint8_t> picture, int mode = kFit) {
+  void Start(int w, int h, std::shared_ptr<DS_2D_Light> layer, std::vector<uint8_t> picture, int mode = kFit,
+             ModuleLookup modules = NoModules) {
     std::string error;
     // One device at a time: the old one lets go of its context first.
     host_.reset();
@@ -68,7 +70,7 @@ class LayerRender : public testing::Test {
     pic.records.push_back(rec);
     doc.store.pictureSources.push_back(pic);
     document_ = WriteDocument(doc);
-    host_->Load(document_, NoModules);
+    host_->Load(document_, std::move(modules));
   }
   void Frame(double t) {
     host_->FrameMove(t);
@@ -92,6 +94,29 @@ class LayerRender : public testing::Test {
 
 int Red(uint32_t c) { return int(c >> 16 & 255); }
 int Green(uint32_t c) { return int(c >> 8 & 255); }
+
+// The flame layer draws its band in two steps on our fire program (into a
+// half-size target, then one lookup over the quad): the flames must still burn
+// over the lower part of the picture, and above the band the picture stays.
+TEST_F(LayerRender, FlamesBurnOverTheLowerPartOfThePicture) {
+  ModuleResources pack;  // the fire's noise and flame pattern
+  auto modules = [&](std::u16string_view m, const ResourceId& type, uint32_t id) { return pack.Find(m, type, id); };
+  double lowerRed[2] = {};
+  for (int fire : {0, 1}) {
+    auto flame = std::make_shared<DS_FlameLight>();
+    flame->hazeEnabled.value = 0;
+    flame->fireEnabled.value = fire;
+    Start(320, 200, flame, Png(32, 20, [](int, int) { return 0xFF404040u; }), kStretch, modules);
+    Frame(2);
+    if (fire) Save("flame_band");
+    for (int y = 150; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) lowerRed[fire] += Red(Pixel(x, y)) / (50.0 * 320);
+    // The band starts at 35 % of the height (row 70).
+    for (int x = 0; x < 320; x += 7) EXPECT_EQ(Pixel(x, 40), 0xFF404040u) << "fire " << fire << " x " << x;
+  }
+  EXPECT_NEAR(lowerRed[0], 0x40, 1);
+  EXPECT_GT(lowerRed[1], lowerRed[0] + 20);
+}
 
 // With no refraction depth and no highlights the water shows the picture
 // exactly where the plain layer would: same layout for every picture position.
