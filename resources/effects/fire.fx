@@ -8,7 +8,8 @@
 # where "Mask" allows.
 # The heat depends only on the place in the grid, so "Heat" works it out once a frame into
 # a small target spanning the grid (across, along / "AlongEnd"), at about a third of the
-# fire's size on screen each way; "Main" then looks it up once a pixel.
+# fire's size on screen each way; "Main" then looks it up once a pixel ("MainUnmasked": the same
+# without a mask, no mask lookup at all).
 # Parameters: Noise, Pattern, Mask, Heat; WorldViewProj, ViewProj (4 x 4), c11, c12, c13 (2
 # each), ColorK1, ColorK2 (3 each), bg_scale_factor (2), Brightness, Density, MaskOn, AlongEnd.
 
@@ -32,6 +33,14 @@ technique Main
     depth off
     vertex place
     fragment fire
+
+technique MainUnmasked
+  pass
+    blend srcalpha one
+    cull none
+    depth off
+    vertex place
+    fragment fire_unmasked
 
 # The flame layer's fire: a band of flames over its quad, base along the bottom edge (v 0.95)
 # and u across; drawn with Noise, Pattern and c11 to c13 only, so its colours are its own.
@@ -59,6 +68,19 @@ technique BandFromField
     cull none
     depth off
     fragment band_from_field
+
+glsl common
+uniform sampler2D Heat;
+uniform vec3 ColorK1;
+uniform vec3 ColorK2;
+uniform float Brightness;
+// The fire's colour and glow at this pixel, from its heat, before the mask.
+vec4 Flame() {
+  float heat = texture(Heat, v_texcoord0.xy).r;
+  vec3 color = ColorK1 + ColorK2 * heat * heat;
+  return vec4(color, clamp(heat * (0.7 + Brightness), 0.0, 1.0));
+}
+end
 
 glsl place
 uniform mat4 WorldViewProj;
@@ -111,21 +133,19 @@ void main() {
 end
 
 glsl fire
-uniform sampler2D Heat;
 uniform sampler2D Mask;
-uniform vec3 ColorK1;
-uniform vec3 ColorK2;
-uniform float Brightness;
 uniform float MaskOn;
 uniform vec2 MaskSize;
 void main() {
-  float heat = texture(Heat, v_texcoord0.xy).r;
-  vec3 color = ColorK1 + ColorK2 * heat * heat;
-  float glow = clamp(heat * (0.7 + Brightness), 0.0, 1.0);
   float m = 1.0;
   if (MaskOn > 0.5 && MaskSize.x > 0.0) m = texture(Mask, v_texcoord1.xy / MaskSize).r;
-  o_color = vec4(color, glow * m);
+  vec4 c = Flame();
+  o_color = vec4(c.rgb, c.a * m);
 }
+end
+
+glsl fire_unmasked
+void main() { o_color = Flame(); }
 end
 
 glsl band

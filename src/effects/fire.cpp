@@ -116,7 +116,8 @@ void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
     layer.PopRenderTarget();
   }
   effect->SetTexture("Heat", heat);
-  effect->SetTechnique("Main");  // whatever backgroundCopy says
+  // "Main" whatever backgroundCopy says; without a mask picture its twin that looks no mask up.
+  if (maskTexture || !effect->SetTechnique("MainUnmasked")) effect->SetTechnique("Main");
   layer.DrawIndexedWithEffect(grid.Ref(), effect.get());
 }
 

@@ -387,14 +387,14 @@ TEST(BendFX, AngleSwingsAndNoiseModeAddsToIt) {
 
 // ---- Fire, pattern brush, background copy -------------------------------------------------
 
-TEST(FireFX, ScrollsColoursAndAlwaysMain) {
+TEST(FireFX, ScrollsColoursAndNeverTakesMainFX) {
   DS_FireFX fx;
   fx.backgroundCopy.value = 1;
   auto e = Record(fx);
   SizedLayer layer(64, 64);
   AtTime(fx, 2.0f);
   fx.RenderEffect(layer);
-  EXPECT_EQ(e->technique, "Main");
+  EXPECT_EQ(e->technique, "MainUnmasked");  // no mask picture
   ExpectFloats(e->Get("c11"), {0, 2.6f});
   ExpectFloats(e->Get("c12"), {0, 4.2f});
   ExpectFloats(e->Get("c13"), {0, 4.6f});
