@@ -2,9 +2,7 @@
 // hand, every variant at awkward and extreme sizes, device loss and reset.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <stb/stb_image_write.h>
 
 #include "document/document.h"
 #include "gfx/gl_device.h"
@@ -16,24 +14,21 @@
 #include "layers/water_ring.h"
 #include "render/render_host.h"
 #include "store/module_resources.h"
+#include "support/host_frames.h"
+#include "support/png.h"
 
 namespace mirevale {
 namespace {
 
+// A PNG of w x h whose texel (x, y) is argb(x, y), opaque.
 std::vector<uint8_t> Png(int w, int h, const std::function<uint32_t(int, int)>& argb) {
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  std::vector<uint32_t> rgba(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint32_t c = argb(x, y);
-      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-      p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+      const uint32_t c = argb(x, y);
+      rgba[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
-  std::vector<uint8_t> png;
-  stbi_write_png_to_func([](void* ctx, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }, &png, w, h, 4, rgba.data(), w * 4);
-  return png;
+  return test::EncodePng(w, h, rgba);
 }
 
 // A marked picture: red grows with x, green with y, so a pixel tells where
@@ -44,18 +39,11 @@ std::vector<uint8_t> RampPicture() {
 
 std::optional<std::span<const uint8_t>> NoModules(std::u16string_view, const ResourceId&, uint32_t) { return std::nullopt; }
 
-class LayerRender : public testing::Test {
+class LayerRender : public test::HostFramesTest {
  protected:
+  // One slide of `layer` over `picture` (stored in the document as "marked.png").
   void Start(int w, int h, std::shared_ptr<DS_2D_Light> layer, std::vector<uint8_t> picture, int mode = kFit,
              ModuleLookup modules = NoModules) {
-    std::string error;
-    // One device at a time: the old one lets go of its context first.
-    host_.reset();
-    device_.reset();
-    device_ = gfx::CreateHeadlessDevice(w, h, &error, gfx::Format::X8R8G8B8);
-    ASSERT_TRUE(device_) << error;
-    host_ = std::make_unique<RenderHost>(*device_);
-    host_->SetPicturePosition(mode);
     Document doc;
     auto slide = std::make_shared<DS_SlideContainer>();
     slide->displayTime.value = 100;
@@ -69,27 +57,8 @@ class LayerRender : public testing::Test {
     rec.data.bytes = std::move(picture);
     pic.records.push_back(rec);
     doc.store.pictureSources.push_back(pic);
-    document_ = WriteDocument(doc);
-    host_->Load(document_, std::move(modules));
+    HostFramesTest::Start(w, h, mode, WriteDocument(doc), std::move(modules));
   }
-  void Frame(double t) {
-    host_->FrameMove(t);
-    host_->Render();
-    device_->ReadPixels(&pixels_);
-  }
-  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * device_->BackBufferWidth() + x] | 0xFF000000; }
-  void Save(const std::string& name) {
-    std::filesystem::create_directories(MIREVALE_RENDER_OUT);
-    int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
-    std::vector<uint8_t> png = Png(w, h, [&](int x, int y) { return pixels_[size_t(y) * w + x]; });
-    FILE* f = std::fopen((std::string(MIREVALE_RENDER_OUT) + "/" + name + ".png").c_str(), "wb");
-    if (f) std::fwrite(png.data(), 1, png.size(), f), std::fclose(f);
-  }
-
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<RenderHost> host_;
-  std::vector<uint8_t> document_;
-  std::vector<uint32_t> pixels_;
 };
 
 int Red(uint32_t c) { return int(c >> 16 & 255); }

@@ -2,12 +2,10 @@
 // real frames drawn headless.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stb/stb_image_write.h>
-
 #include "document/document.h"
 #include "gfx/gl_device.h"
 #include "render/render_host.h"
+#include "support/host_frames.h"
 #include "support/png.h"
 
 namespace mirevale {
@@ -64,37 +62,11 @@ std::optional<std::span<const uint8_t>> Modules(std::u16string_view, const Resou
   return std::nullopt;
 }
 
-class RenderHostTest : public testing::Test {
+class RenderHostTest : public test::HostFramesTest {
  protected:
   void Start(int w, int h, const std::vector<SlideSpec>& slides, int mode = 1) {
-    std::string error;
-    device_ = gfx::CreateHeadlessDevice(w, h, &error, gfx::Format::X8R8G8B8);
-    ASSERT_TRUE(device_) << error;
-    host_ = std::make_unique<RenderHost>(*device_);
-    host_->SetPicturePosition(mode);
-    document_ = MakeDocument(slides);
-    host_->Load(document_, Modules);
+    HostFramesTest::Start(w, h, mode, MakeDocument(slides), Modules);
   }
-  void Frame(double t) {
-    host_->FrameMove(t);
-    host_->Render();
-    device_->ReadPixels(&pixels_);
-  }
-  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * device_->BackBufferWidth() + x] | 0xFF000000; }
-  void Save(const std::string& name) {
-    std::filesystem::create_directories(MIREVALE_RENDER_OUT);
-    int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
-    std::vector<uint8_t> rgba(pixels_.size() * 4);
-    for (size_t i = 0; i < pixels_.size(); ++i)
-      rgba[4 * i] = uint8_t(pixels_[i] >> 16), rgba[4 * i + 1] = uint8_t(pixels_[i] >> 8), rgba[4 * i + 2] = uint8_t(pixels_[i]),
-                 rgba[4 * i + 3] = 255;
-    stbi_write_png((std::string(MIREVALE_RENDER_OUT) + "/" + name + ".png").c_str(), w, h, 4, rgba.data(), w * 4);
-  }
-
-  std::unique_ptr<gfx::Device> device_;
-  std::unique_ptr<RenderHost> host_;
-  std::vector<uint8_t> document_;
-  std::vector<uint32_t> pixels_;
 };
 
 TEST_F(RenderHostTest, FitPutsThePictureAt152WithMarginsAboveAndBelow) {

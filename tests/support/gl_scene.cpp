@@ -67,10 +67,13 @@ void GlSceneTest::Render() {
 }
 
 void GlSceneTest::SavePng(const std::string& name) const {
-  const int w = device_->BackBufferWidth(), h = device_->BackBufferHeight();
-  std::vector<uint32_t> rgba(pixels_.size());
-  for (size_t i = 0; i < pixels_.size(); ++i) {
-    uint32_t c = pixels_[i];
+  SaveRenderPng(name, device_->BackBufferWidth(), device_->BackBufferHeight(), pixels_);
+}
+
+void SaveRenderPng(const std::string& name, int w, int h, const std::vector<uint32_t>& argb) {
+  std::vector<uint32_t> rgba(argb.size());
+  for (size_t i = 0; i < argb.size(); ++i) {
+    uint32_t c = argb[i];
     rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   }
   std::vector<uint8_t> png = EncodePng(w, h, rgba);

@@ -71,4 +71,8 @@ class GlSceneTest : public ::testing::Test {
   ScopedSceneContext scope_;
 };
 
+// Writes ARGB pixels (top row first, alpha ignored) as the PNG file `name` under the
+// build folder's tests/renders, to look at.
+void SaveRenderPng(const std::string& name, int w, int h, const std::vector<uint32_t>& argb);
+
 }  // namespace mirevale::test
