@@ -26,6 +26,7 @@
 #include "scene/view_info.h"
 #include "store/module_resources.h"
 #include "store/resource_store.h"
+#include "support/picture_layer.h"
 
 namespace mirevale {
 namespace {
@@ -38,18 +39,6 @@ std::vector<uint32_t> Texels(int w, int h) {
     for (int x = 0; x < w; ++x) argb[size_t(y) * w + x] = 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t((x ^ y) & 255);
   return argb;
 }
-
-class BenchLayer : public DS_2D_Light {
- public:
-  void SetPicture(std::shared_ptr<gfx::Texture> t) {
-    static const float kUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-    pictureWidth_ = uint32_t(t->Width());
-    pictureHeight_ = uint32_t(t->Height());
-    pictureQuad_.SetTexCoords(kUv);
-    pictureQuad_.SetRect(0, 0, float(pictureWidth_), float(pictureHeight_));
-    pictureQuad_.texture = std::move(t);
-  }
-};
 
 void SetQuad(DS_FX_Constructor& fx, float l, float t, float r, float b) {
   const Vec3 c[4] = {{l, t, 0}, {r, t, 0}, {l, b, 0}, {r, b, 0}};
@@ -105,7 +94,7 @@ struct EffectSlide {
   std::unique_ptr<gfx::Device> device;
   ModuleResources modules;  // the built-in pack: the real bump map, noise and flame
   std::unique_ptr<ResourceStore> store;
-  std::unique_ptr<BenchLayer> layer;
+  std::unique_ptr<test::PictureLayer> layer;
   std::vector<DS_SharedHandle<DS_ABObj>> objects;
   int passes = 0;
   float t = 1;
@@ -117,7 +106,7 @@ struct EffectSlide {
     store = std::make_unique<ResourceStore>(
         *device, [this](std::u16string_view m, const ResourceId& type, uint32_t id) { return modules.Find(m, type, id); });
     SetCurrentStore(store.get());
-    layer = std::make_unique<BenchLayer>();
+    layer = std::make_unique<test::PictureLayer>();
     auto picture = device->CreateTexture({kW, kH, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
     picture->Update(0, {0, 0, kW, kH}, Texels(kW, kH).data(), kW * 4);
     layer->SetPicture(picture);
