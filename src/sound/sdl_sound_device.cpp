@@ -16,6 +16,14 @@ constexpr int kRate = MIX_DEFAULT_FREQUENCY;
 constexpr Uint16 kFormat = MIX_DEFAULT_FORMAT;
 constexpr int kChannels = 2;
 
+// SDL_mixer marks a paused channel with the tick count, and a count of 0 (SDL's
+// first millisecond) reads as "not paused": a pause right after the output
+// opened let the sound play on. Wait that millisecond out first.
+void PauseChannels(int which) {
+  if (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(which);
+}
+
 // Set on the mixer's thread when a music file has played out; read on ours.
 std::atomic<bool> g_musicFinished{false};
 void OnMusicFinished() { g_musicFinished.store(true); }
@@ -90,7 +98,7 @@ class SdlSoundBuffer : public SoundBuffer {
     Mix_Volume(channel_, volume_);
     Mix_SetPanning(channel_, Uint8(pan_.left), Uint8(pan_.right));
     Mix_PlayChannel(channel_, &chunk_, loop ? -1 : 0);
-    if (device_.Paused()) Mix_Pause(channel_);  // heard from Resume on
+    if (device_.Paused()) PauseChannels(channel_);  // heard from Resume on
     device_.HoldOutput(false);
   }
 
@@ -294,7 +302,7 @@ bool SdlSoundDevice::TakeMusicFinished() { return g_musicFinished.exchange(false
 void SdlSoundDevice::Pause() {
   paused_ = true;
   if (!Connected()) return;
-  Mix_Pause(-1);
+  PauseChannels(-1);
   Mix_PauseMusic();
 }
 
