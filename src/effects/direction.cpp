@@ -105,8 +105,7 @@ void DS_WaterfallFX::RenderEffect(DS_2D_Light& layer) {
   const IndexedMeshRef mesh = grid.Ref();
   if (noiseAmplitude.value != 0) {
     effect->SetTexture("NoiseMap", noiseTexture.get());
-    // Without a mask picture, the twin that looks no mask up.
-    if (maskTexture || !effect->SetTechnique("NoiseUnmasked")) effect->SetTechnique("Noise");
+    SetTechniqueFor("Noise");
     const float shift[2] = {noiseShift.x, noiseShift.y};
     effect->SetFloatArray("noise_shift", shift);
     const float s = scale.output;
@@ -116,7 +115,7 @@ void DS_WaterfallFX::RenderEffect(DS_2D_Light& layer) {
     layer.DrawIndexedWithEffect(mesh, effect.get());
   }
   if (!layers.empty()) {
-    if (maskTexture || !effect->SetTechnique("ColorWavesUnmasked")) effect->SetTechnique("ColorWaves");
+    SetTechniqueFor("ColorWaves");
     const float rgb[3] = {baseColor.Red(), baseColor.Green(), baseColor.Blue()};
     effect->SetFloatArray("base_color", rgb);
     effect->SetFloat("treshold", threshold.output);

@@ -108,9 +108,9 @@ void DS_FX_Constructor::DrawCommon(DS_2D_Light& layer) {
   layer.DrawQuadWithEffect(layer.BackgroundMesh(), effect.get());
 }
 
-void DS_FX_Constructor::SetMainTechnique(bool fx) {
-  if (!maskTexture && effect->SetTechnique(fx ? "MainFXUnmasked" : "MainUnmasked")) return;
-  effect->SetTechnique(fx ? "MainFX" : "Main");
+void DS_FX_Constructor::SetTechniqueFor(const std::string& name) {
+  if (!maskTexture && effect->SetTechnique(name + "Unmasked")) return;
+  effect->SetTechnique(name);
 }
 
 Vec2 TurnedAxis(uint32_t degrees) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "effects/effect_grid.h"
@@ -87,10 +88,12 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // everywhere), "Background", and "Beneath" (the background again, with a
   // mask only).
   void BindMaskAndBackground(DS_2D_Light& layer);
-  // Technique "Main" or "MainFX", or without a mask picture its "...Unmasked" twin
-  // when the program has one: a software rasteriser pays for the mask's lookups
-  // even where no mask is bound.
-  void SetMainTechnique(bool fx);
+  // Technique `name`, or without a mask picture its "<name>Unmasked" twin when the
+  // program has one: a software rasteriser pays for the mask's lookups even where
+  // no mask is bound.
+  void SetTechniqueFor(const std::string& name);
+  // "Main", or "MainFX" over a copy of the background, through SetTechniqueFor.
+  void SetMainTechnique(bool fx) { SetTechniqueFor(fx ? "MainFX" : "Main"); }
   // Makes a columns x rows grid and fills it (RebuildGrid).
   void BuildGrid(int columns, int rows);
 

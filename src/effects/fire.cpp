@@ -72,12 +72,7 @@ gfx::Texture* DS_FireFX::HeatTarget(const Matrix& worldViewProj) {
   // Corners 0 and 1 end the base (across), 0 and 2 one side (along).
   const int across = HeatMapSize(std::max(dist(0, 1), dist(2, 3)));
   const int along = HeatMapSize(std::max(dist(0, 2), dist(1, 3)));
-  gfx::Texture* t = heat_.target.get();
-  if (!t || t->IsLost() || t->Width() != across || t->Height() != along) {
-    heat_.target = d->CreateTexture({across, along, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
-    t = heat_.target.get();
-  }
-  return t;
+  return KeepTarget(*d, heat_.target, across, along);
 }
 
 void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
@@ -116,8 +111,7 @@ void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
     layer.PopRenderTarget();
   }
   effect->SetTexture("Heat", heat);
-  // "Main" whatever backgroundCopy says; without a mask picture its twin that looks no mask up.
-  if (maskTexture || !effect->SetTechnique("MainUnmasked")) effect->SetTechnique("Main");
+  SetTechniqueFor("Main");  // whatever backgroundCopy says
   layer.DrawIndexedWithEffect(grid.Ref(), effect.get());
 }
 

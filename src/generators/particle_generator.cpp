@@ -2,6 +2,7 @@
 
 #include "generators/particles_obj.h"
 #include "gfx/device.h"
+#include "layers/target_pass.h"
 #include "params/param_io.h"
 #include "scene/scene_context.h"
 #include "store/resource_store.h"
@@ -55,14 +56,7 @@ void DS_TexParticleGenerator::SetUp(DS_ParticlesObj&) {
 gfx::Texture* DS_TexParticleGenerator::Target(int width, int height) {
   gfx::Device* device = SceneDevice();
   if (!device || width <= 0 || height <= 0) return nullptr;
-  if (!renderTarget || renderTarget->IsLost() || renderTarget->Width() != width || renderTarget->Height() != height) {
-    gfx::TextureDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.usage = gfx::Usage::RenderTarget;
-    renderTarget = device->CreateTexture(desc);
-  }
-  return renderTarget.get();
+  return KeepTarget(*device, renderTarget, width, height);
 }
 
 void DS_StringGenerator::Visit(Archive& ar, uint32_t) {

@@ -94,12 +94,10 @@ void DS_FlameLight::OnResetDevice() {
   d.Sampler(0).addressU = d.Sampler(0).addressV = gfx::Address::Clamp;
   // The haze's offsets change slowly across the slide: a quarter of the screen's size holds them.
   const int w = std::max(1, d.BackBufferWidth() / 4), h = std::max(1, d.BackBufferHeight() / 4);
-  if (!hazeField_ || hazeField_->IsLost() || hazeField_->Width() != w || hazeField_->Height() != h)
-    hazeField_ = d.CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+  KeepTarget(d, hazeField_, w, h);
   // The fire band's tongues span several pixels: half the screen's size each way holds it.
   const int fw = std::max(1, d.BackBufferWidth() / 2), fh = std::max(1, int(std::ceil(d.BackBufferHeight() * 0.65 / 2)));
-  if (!fireField_ || fireField_->IsLost() || fireField_->Width() != fw || fireField_->Height() != fh)
-    fireField_ = d.CreateTexture({fw, fh, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+  KeepTarget(d, fireField_, fw, fh);
 }
 
 void DS_FlameLight::OnLostDevice() {

@@ -5,6 +5,12 @@
 
 namespace mirevale {
 
+gfx::Texture* KeepTarget(gfx::Device& device, std::shared_ptr<gfx::Texture>& target, int width, int height) {
+  if (!target || target->IsLost() || target->Width() != width || target->Height() != height)
+    target = device.CreateTexture({width, height, 1, gfx::Format::A8R8G8B8, gfx::Usage::RenderTarget});
+  return target.get();
+}
+
 void DrawTargetPass(gfx::Device& device, gfx::Effect& effect, const char* technique, gfx::Texture* target,
                     float vEnd) {
   device.SetRenderTarget(target);
