@@ -49,7 +49,6 @@ SDL_AudioFormat SdlFormat(const WaveFormat& f) {
 
 }  // namespace
 
-
 // One mixer channel playing its own chunk. Without an output the buffer keeps
 // its state (levels, looping) and makes no mixer call.
 class SdlSoundBuffer : public SoundBuffer {
