@@ -18,6 +18,7 @@ class DS_BrushObj : public DS_ABObj {
   // Any nonzero background-copy value counts as one pass: the layer switches
   // targets once per reader, so a larger count would never reach the screen.
   int BackgroundPasses() const override;
+  bool RedrawsPicture() override { return fx_->RedrawsPicture(); }
 
   DS_FX_Constructor& effect() { return *fx_; }
 

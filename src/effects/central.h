@@ -106,6 +106,8 @@ class DS_BendFX : public DS_CentralBased {
   void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) override;
   void FrameMove(float t) override;
   void RenderEffect(DS_2D_Light& layer) override;
+  // Its own grid over its quad, except over a copy of the background.
+  bool DrawsWholePicture() const override { return backgroundCopy.value != 0; }
 
   float bendAngle = 0;
 };

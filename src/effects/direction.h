@@ -82,6 +82,7 @@ class DS_WaterfallFX : public DS_DirectionBased {
   // The clock, then every layer's shift and weight and the noise scroll.
   void FrameMove(float t) override;
   void RenderEffect(DS_2D_Light& layer) override;
+  bool DrawsWholePicture() const override { return false; }  // its own grid, blended
 
   struct WaveLayer {
     float shiftX = 0, shiftY = 0, translucency = 0;

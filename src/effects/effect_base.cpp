@@ -108,6 +108,12 @@ void DS_FX_Constructor::DrawCommon(DS_2D_Light& layer) {
   layer.DrawQuadWithEffect(layer.BackgroundMesh(), effect.get());
 }
 
+bool DS_FX_Constructor::RedrawsPicture() {
+  if (!effect || !DrawsWholePicture()) return false;
+  SetMainTechnique(backgroundCopy.value != 0);  // what RenderEffect picks
+  return effect->Opaque();
+}
+
 void DS_FX_Constructor::SetTechniqueFor(const std::string& name) {
   if (!maskTexture && effect->SetTechnique(name + "Unmasked")) return;
   effect->SetTechnique(name);

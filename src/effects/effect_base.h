@@ -66,6 +66,11 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   virtual void FrameMove(float t);
   // Sets the effect's parameters and draws over the layer.
   virtual void RenderEffect(DS_2D_Light& layer) = 0;
+  // True when RenderEffect draws the picture's whole quad through an opaque technique.
+  bool RedrawsPicture();
+  // Whether RenderEffect draws the picture's whole quad (DrawCommon) rather
+  // than a grid or region of its own.
+  virtual bool DrawsWholePicture() const { return true; }
   void SetMaskTexture(std::shared_ptr<gfx::Texture> texture);
 
   // The effect time: the clock's accumulated value.

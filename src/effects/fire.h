@@ -34,6 +34,7 @@ class DS_FireFX : public DS_FX_Constructor {
   // Texture v runs along each row, u from the first row (0) to the last (1 / k).
   void RebuildGrid() override;
   void RenderEffect(DS_2D_Light& layer) override;
+  bool DrawsWholePicture() const override { return false; }  // its own grid
 
   std::shared_ptr<gfx::Texture> patternTexture, noiseTexture;
 

@@ -15,6 +15,8 @@ class Effect {
  public:
   virtual ~Effect() = default;
   virtual bool SetTechnique(std::string_view name) = 0;
+  // True when every pass of the current technique draws with blending off.
+  virtual bool Opaque() const = 0;
   virtual bool SetFloat(std::string_view name, float value) = 0;
   virtual bool SetFloatArray(std::string_view name, std::span<const float> values) = 0;
   virtual bool SetVector(std::string_view name, const Vec4& value) = 0;

@@ -45,6 +45,12 @@ std::optional<bool> ParseOnOff(std::string_view s) {
 
 }  // namespace
 
+bool Opaque(const EffectTechniqueDesc& technique) {
+  for (const EffectPassDesc& p : technique.passes)
+    if (!p.alphaBlend.has_value() || *p.alphaBlend) return false;
+  return true;
+}
+
 const EffectShaderDesc* EffectDesc::FindShader(std::string_view name) const {
   for (const EffectShaderDesc& s : shaders)
     if (s.name == name) return &s;

@@ -43,6 +43,10 @@ struct EffectTechniqueDesc {
   std::vector<EffectPassDesc> passes;
 };
 
+// True when every pass draws with blending off ("blend off"; a pass that leaves
+// blending to the device's state is not).
+bool Opaque(const EffectTechniqueDesc& technique);
+
 struct EffectSamplerDesc {
   std::string name;
   SamplerState state;

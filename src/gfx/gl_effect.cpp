@@ -118,6 +118,8 @@ class GlEffect final : public Effect, public GlPassBinding {
     return false;
   }
 
+  bool Opaque() const override { return !desc_.techniques.empty() && gfx::Opaque(desc_.techniques[size_t(technique_)]); }
+
   bool SetFloats(std::string_view name, const float* v, size_t n) {
     auto it = params_.find(name);
     if (it == params_.end() || it->second.texture || FloatsOf(it->second.type) == 0) return false;

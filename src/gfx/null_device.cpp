@@ -133,6 +133,7 @@ class NullEffect final : public Effect {
       }
     return false;
   }
+  bool Opaque() const override { return !desc_.techniques.empty() && gfx::Opaque(desc_.techniques[technique_]); }
   bool SetFloat(std::string_view, float) override { return true; }
   bool SetFloatArray(std::string_view, std::span<const float>) override { return true; }
   bool SetVector(std::string_view, const Vec4&) override { return true; }

@@ -118,8 +118,8 @@ void DS_FlameLight::FrameMove(float t) {
   hazeEffect_->SetFloatArray("bump_scale", scale);
 }
 
-void DS_FlameLight::DrawBackground(int pass) {
-  DS_2D_Light::DrawBackground(pass);
+void DS_FlameLight::DrawBackground(int) {
+  DrawPicture();
   gfx::Effect* e = fire.effect.get();
   if (fireEnabled.value == 0 || !e) return;
   // The fire's placement, noise, pattern and scroll; its colours and the

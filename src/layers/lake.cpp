@@ -119,10 +119,10 @@ void FakeLake2D::OnResetDevice() {
   s1.addressU = s1.addressV = gfx::Address::Mirror;
 }
 
-void FakeLake2D::DrawBackground(int pass) {
+void FakeLake2D::DrawBackground(int) {
   gfx::Device& d = *SceneDevice();
   d.Clear(gfx::kClearDepth, 0, 1.0f);
-  DS_2D_Light::DrawBackground(pass);
+  DrawPicture();
   if (!(lakeHeight.output > 0)) return;
   gfx::StageState& st0 = d.Stage(0);
   gfx::StageState& st1 = d.Stage(1);

@@ -176,7 +176,7 @@ void DS_MatrixCodeLight::WriteQuads() {
   if (out) meshes_[mesh].vertices->Unlock();
 }
 
-void DS_MatrixCodeLight::DrawBackground(int pass) {
+void DS_MatrixCodeLight::DrawBackground(int) {
   DS_2D_Light::FrameMove(time_);
   rain_.Step(capacity_ > 0 && visible_ >= capacity_);
   gfx::Device& d = *SceneDevice();
@@ -188,7 +188,7 @@ void DS_MatrixCodeLight::DrawBackground(int pass) {
       if (CodeRain::Glyph(word) != 0) rain_.Advance(word);
   }
   if (drawMode.value == 0) {
-    DS_2D_Light::DrawBackground(pass);
+    DrawPicture();
   } else if (drawMode.value == 1) {
     d.Clear(gfx::kClearTarget, 0xFF000000, 1.0f);
   }

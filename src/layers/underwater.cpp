@@ -38,8 +38,7 @@ void FakeUndervater::FrameMove(float t) {
 }
 
 void FakeUndervater::DrawMargins() {
-  EndOffscreen(false);
-  background_ = pool_.current;
+  background_ = EndOffscreenForReading();
   underwater.RenderEffect(*this);
   background_ = pictureQuad_.texture.get();
   DS_2D_Light::DrawMargins();

@@ -135,8 +135,9 @@ void DS_WaterRingLight::DrawBackground(int pass) {
 
 void DS_WaterRingLight::DrawMargins() {
   if (refractScene.value == 1) {
-    EndOffscreen(true);
-    DrawWater(pool_.current);
+    gfx::Texture* slide = EndOffscreenForReading();
+    SceneDevice()->Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
+    DrawWater(slide);
   }
   DS_2D_Light::DrawMargins();
 }

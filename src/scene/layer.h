@@ -64,7 +64,12 @@ class DS_2D_Light : public DS_IOF_Item {
 
   // [SECTION] Per frame
   virtual void FrameMove(float t);
+  // The picture, owed until DrawObjects or a reader of the target needs it: an
+  // object drawn first that reads the background can read the picture itself,
+  // and one that redraws the whole picture makes drawing it a wasted pass.
   virtual void DrawBackground(int pass);
+  // The picture into the current target, now.
+  void DrawPicture();
   void DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes);
   virtual void DrawMargins();
   virtual void DrawFadeQuad(const FadeQuad* quad);
@@ -75,6 +80,10 @@ class DS_2D_Light : public DS_IOF_Item {
   // Switches to the other target and returns the one holding what was drawn so far.
   gfx::Texture* NextTarget();
   virtual void EndOffscreen(bool clear);
+  // For a pass that reads what was drawn so far and draws into the back buffer:
+  // ends the off-screen drawing and returns the texture to read, the picture
+  // itself while nothing was drawn over it (a full-screen pass saved).
+  gfx::Texture* EndOffscreenForReading();
 
   // [SECTION] Services for objects
   gfx::Texture* BackgroundTexture() const { return background_; }
@@ -134,12 +143,18 @@ class DS_2D_Light : public DS_IOF_Item {
 
  protected:
   void ComputeView(int mode);
+  // Draws the picture if it is still owed.
+  void SettlePicture();
+  // Clears the target instead of drawing the owed picture: what comes next covers it.
+  void SkipPicture();
 
   DS_ScreenQuad pictureQuad_;
   uint32_t pictureWidth_ = 0, pictureHeight_ = 0;
   gfx::Texture* background_ = nullptr;
   std::shared_ptr<gfx::Texture> frameTextures_[5];
   DS_TargetPool pool_;
+  bool offscreen_ = false;       // between BeginOffscreen and EndOffscreen
+  bool picturePending_ = false;  // DrawBackground's picture is not drawn yet
   // Per pushed target: the target, view mode and colour mask to go back to.
   struct PushedTarget {
     gfx::Texture* target;

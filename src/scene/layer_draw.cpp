@@ -29,7 +29,9 @@ void DS_2D_Light::SetTransforms(const Matrix& object) {
   d.SetTransform(gfx::TransformKind::Projection, vs.projection);
 }
 
-void DS_2D_Light::DrawBackground(int) {
+void DS_2D_Light::DrawBackground(int) { picturePending_ = true; }
+
+void DS_2D_Light::DrawPicture() {
   gfx::Device& d = *SceneDevice();
   SetTransforms(pictureQuad_.world);
   d.Clear(gfx::kClearTarget, 0x00000000, 1.0f);
@@ -42,6 +44,17 @@ void DS_2D_Light::DrawBackground(int) {
   s0.addressU = u, s0.addressV = v;
 }
 
+void DS_2D_Light::SettlePicture() {
+  if (!picturePending_) return;
+  picturePending_ = false;
+  DrawPicture();
+}
+
+void DS_2D_Light::SkipPicture() {
+  picturePending_ = false;
+  SceneDevice()->Clear(gfx::kClearTarget, 0x00000000, 1.0f);
+}
+
 void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes) {
   gfx::Texture* picture = pictureQuad_.texture.get();
   background_ = picture;
@@ -49,17 +62,24 @@ void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& obje
     if (!obj) continue;
     if (obj->BackgroundPasses() != 0) {
       if (passes < 2) {
-        // The last reader draws into the back buffer over the target it reads.
-        EndOffscreen(false);
-        background_ = pool_.current;
+        // The last reader draws into the back buffer over what it reads.
+        background_ = EndOffscreenForReading();
+      } else if (picturePending_) {
+        SkipPicture();  // the first reader reads the picture itself
       } else {
         background_ = NextTarget();
       }
       --passes;
+    } else if (picturePending_ && obj->RedrawsPicture()) {
+      SkipPicture();
+    } else {
+      SettlePicture();  // drawn over the picture
     }
     obj->Render(*this);
     background_ = picture;
   }
+  // Off screen, what reads the target settles it (the layer's own pass may read the picture instead).
+  if (!offscreen_) SettlePicture();
 }
 
 void DS_2D_Light::DrawMargins() {
@@ -84,6 +104,8 @@ void DS_2D_Light::DrawFadeQuad(const FadeQuad* quad) {
 
 void DS_2D_Light::BeginOffscreen() {
   gfx::Device& d = *SceneDevice();
+  offscreen_ = true;
+  picturePending_ = false;
   savedMode = ViewState().mode;
   pool_.savedTarget = d.GetRenderTarget();
   pool_.current = pool_.targets[pool_.index].get();
@@ -93,6 +115,7 @@ void DS_2D_Light::BeginOffscreen() {
 
 gfx::Texture* DS_2D_Light::NextTarget() {
   gfx::Device& d = *SceneDevice();
+  SettlePicture();
   gfx::Texture* drawn = pool_.current;
   pool_.index = (pool_.index + 1) % 2;
   pool_.current = pool_.targets[pool_.index].get();
@@ -103,9 +126,18 @@ gfx::Texture* DS_2D_Light::NextTarget() {
 
 void DS_2D_Light::EndOffscreen(bool clear) {
   gfx::Device& d = *SceneDevice();
+  SettlePicture();  // the target is read after this
+  offscreen_ = false;
   ComputeView(savedMode);
   d.SetRenderTarget(pool_.savedTarget);
   if (clear) d.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
+}
+
+gfx::Texture* DS_2D_Light::EndOffscreenForReading() {
+  gfx::Texture* drawn = picturePending_ ? pictureQuad_.texture.get() : pool_.current;
+  picturePending_ = false;
+  EndOffscreen(false);
+  return drawn;
 }
 
 void DS_2D_Light::OnLostDevice() {

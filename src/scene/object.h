@@ -22,6 +22,9 @@ class DS_ABObj {
   virtual void SetActive(bool on) {}
   // 1: the object draws over a copy of what was drawn before it.
   virtual int BackgroundPasses() const { return 0; }
+  // True when Render covers the whole picture with opaque pixels, so a picture
+  // drawn just before it would never be seen.
+  virtual bool RedrawsPicture() { return false; }
 
   DS_ABObj_Constructor& constructor() { return *held_; }
 

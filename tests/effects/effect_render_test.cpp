@@ -260,6 +260,31 @@ TEST_F(EffectRender, EffectsReadWhatWasDrawnBeforeThemAndChain) {
   EXPECT_NE(At(26, 12), 0xFFFFFFu);
 }
 
+TEST_F(EffectRender, ReadersOverThePictureAloneChainFromThePictureItself) {
+  // Nothing drawn before the first reader: it reads the picture without a copy of
+  // it in a target, whether it is the last reader or draws for the next one. Every
+  // pass reads half a texel up and left of where it draws (pixel centres fall on
+  // texel corners), and the picture alone is one pass.
+  std::vector<Decoded> ref = Reference();
+  for (int readers : {1, 2, 3}) {
+    SCOPED_TRACE(readers);
+    objects_.clear();
+    DS_BackgroundCopy doc;
+    doc.area.fifth.value = 4;
+    doc.backgroundCopy.value = 1;
+    for (int i = 0; i < readers; ++i) Add(doc);
+    Render();
+    const int shift = 4 * readers;
+    const float extraPasses = float(readers - 1);
+    for (int y = 2; y < 30; ++y)
+      for (int x = shift + 2; x < 62; ++x) {
+        Decoded got = Decode(x, y), want = ref[size_t(y) * 64 + size_t(x - shift)];
+        ASSERT_NEAR(got.x, want.x - 0.5f * extraPasses, 0.3f) << x << "," << y;
+        ASSERT_NEAR(got.y, want.y - 0.5f * extraPasses, 0.3f) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(EffectRender, WithoutBackgroundCopyAnEffectRedrawsThePicture) {
   auto white = MakeTexture(2, 2, [](int, int) { return 0xFFFFFFFFu; });
   objects_.push_back(std::make_shared<QuadObject>(white, 10, 10, 16, 16));

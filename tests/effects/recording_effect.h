@@ -19,6 +19,7 @@ class RecordingEffect : public gfx::Effect {
     techniques.emplace_back(name);
     return true;
   }
+  bool Opaque() const override { return false; }
   bool SetFloat(std::string_view name, float v) override { return Keep(name, {v}); }
   bool SetFloatArray(std::string_view name, std::span<const float> v) override {
     return Keep(name, std::vector<float>(v.begin(), v.end()));

@@ -116,7 +116,7 @@ TEST_F(Objects3dRender, InstancedPartsDrawWhatOneDrawPerNodeDraws) {
 
   // The same frame, one draw per node and pass.
   device_->Clear(gfx::kClearTarget, 0xFF000000, 1);
-  layer_->DrawBackground(0);
+  layer_->DrawPicture();
   gfx::Device& d = *device_;
   gfx::StageState& s = d.Stage(0);
   s.colorOp = s.alphaOp = gfx::TextureOp::SelectArg1;

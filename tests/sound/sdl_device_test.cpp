@@ -124,13 +124,16 @@ TEST_F(SdlDevice, MusicPlaysOneAfterTheOtherAndLoops) {
 }
 
 TEST_F(SdlDevice, PausedMusicDoesNotFinish) {
+  // Half a second of music, paused for a whole one. It is longer than several of
+  // the mixer's buffers: a tune shorter than one could be mixed out entirely by a
+  // callback between starting and pausing it.
   PrivateRunDirectory dir;
-  std::vector<uint8_t> tune = MakeWave({1, 1, 22050, 2, 16}, Samples(2 * 1100));
+  std::vector<uint8_t> tune = MakeWave({1, 1, 22050, 2, 16}, Samples(2 * 11025));
   Recorder recorder(*device_);
   MusicPlayer player(recorder);
   player.Start({Music(u"a.wav", tune)}, dir.Path());
   device_->Pause();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   player.Poll();
   EXPECT_EQ(recorder.played.size(), 1u);
   device_->Resume();
