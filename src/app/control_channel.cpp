@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -47,6 +50,28 @@ void RemoveSocketAndDie(int sig) {
   ::raise(sig);
 }
 
+// Write end of the pipe that turns a signal into a quit request on the event
+// loop, so the player ends as on `mirevale quit` (sounds stopped, temporary
+// files removed). -1 until a server listens.
+int gQuitPipe = -1;
+volatile sig_atomic_t gQuitAsked = 0;
+constexpr unsigned kQuitGraceSeconds = 5;
+
+// The first signal asks the event loop to quit; should it not within a few
+// seconds (or another signal come), the process ends at once. Async-signal-safe.
+void OnQuitSignal(int sig) {
+  if (gQuitPipe >= 0 && !gQuitAsked) {
+    gQuitAsked = 1;
+    const char byte = 1;
+    if (::write(gQuitPipe, &byte, 1) == 1) {
+      ::signal(SIGALRM, RemoveSocketAndDie);
+      ::alarm(kQuitGraceSeconds);
+      return;
+    }
+  }
+  RemoveSocketAndDie(sig);
+}
+
 void RemoveSocketOnExit(const QString& path) {
   QByteArray name = QFile::encodeName(path);
   struct stat st {};
@@ -63,7 +88,7 @@ void RemoveSocketOnExit(const QString& path) {
   installed = true;
   std::atexit(RemoveOwnSocket);
   for (int sig : {SIGTERM, SIGINT, SIGHUP})
-    if (::signal(sig, RemoveSocketAndDie) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
+    if (::signal(sig, OnQuitSignal) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
 }
 
 }  // namespace
@@ -120,6 +145,24 @@ long PeerUid(qintptr socketDescriptor) {
 ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &ControlServer::Accept);
+  // TERM, INT and HUP reach the event loop through this pipe (one server a process).
+  if (gQuitPipe < 0 && ::pipe2(quitPipe_, O_CLOEXEC | O_NONBLOCK) == 0) {
+    gQuitPipe = quitPipe_[1];
+    auto* notifier = new QSocketNotifier(quitPipe_[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+      char byte;
+      while (::read(quitPipe_[0], &byte, 1) == 1) {
+      }
+      emit Requested(ControlRequest::Quit);
+    });
+  }
+}
+
+ControlServer::~ControlServer() {
+  if (quitPipe_[1] < 0) return;
+  gQuitPipe = -1;  // a signal from now on ends the process at once
+  ::close(quitPipe_[1]);
+  ::close(quitPipe_[0]);
 }
 
 bool ControlServer::Listen(const QString& path) {
@@ -135,8 +178,10 @@ bool ControlServer::Listen(const QString& path) {
 }
 
 void ControlServer::Close() {
-  server_->close();
+  // Ours first (the socket, then its folder): closing the server removes the path
+  // without asking whose socket is there.
   RemoveOwnSocket();
+  server_->close();
 }
 
 void ControlServer::Accept() {

@@ -37,7 +37,11 @@ long PeerUid(qintptr socketDescriptor);
 class ControlServer : public QObject {
   Q_OBJECT
  public:
+  // TERM, INT and HUP signals come as a Quit request, so the player ends in
+  // order; a second signal, or a loop that does not quit within seconds, ends
+  // the process at once (the socket removed).
   explicit ControlServer(QObject* parent = nullptr);
+  ~ControlServer() override;
   // Takes over `path` (a stale socket of an exited player is removed).
   bool Listen(const QString& path);
   void Close();
@@ -53,6 +57,7 @@ class ControlServer : public QObject {
 
   QLocalServer* server_;
   std::function<QByteArray()> statusText_;
+  int quitPipe_[2] = {-1, -1};
 };
 
 enum class SendResult { Delivered, NoPlayer, Refused };

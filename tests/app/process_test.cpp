@@ -242,10 +242,10 @@ TEST_F(ProgramTest, CommonResIsAcceptedAsRenderAcceptsIt) {
   EXPECT_TRUE(WaitFor([&] { return player->readAllStandardError().contains("using the built-in resources"); }, 3000));
 }
 
-// A player killed by a signal, or left without its X server (Qt then ends the
-// process from inside its event loop), leaves no control socket behind.
+// A player told to quit, ended by a signal, or left without its X server (Qt then
+// ends the process from inside its event loop), leaves no control socket behind.
 TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
-  for (const char* way : {"SIGTERM", "X server gone"}) {
+  for (const char* way : {"quit", "SIGTERM", "X server gone"}) {
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -267,6 +267,11 @@ TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
     if (xvfb.state() == QProcess::Running) {
       xvfb.kill();
       xvfb.waitForFinished();
+    } else if (std::string(way) == "quit") {
+      QProcess quit;
+      quit.setProcessEnvironment(env);
+      quit.start(kProgram, {"quit"});
+      ASSERT_TRUE(quit.waitForFinished(10000));
     } else {
       ::kill(pid_t(player.processId()), SIGTERM);
     }
