@@ -118,29 +118,40 @@ void DS_FlameLight::FrameMove(float t) {
   hazeEffect_->SetFloatArray("bump_scale", scale);
 }
 
-void DS_FlameLight::DrawBackground(int) {
+bool DS_FlameLight::OwesOnlyPicture() const { return fireEnabled.value == 0 || !fire.effect; }
+
+void DS_FlameLight::SetBandParameters(gfx::Effect& e) {
+  // The fire's noise, pattern and scroll; its colours and the rest keep the
+  // program's own values on this path.
+  e.SetTexture("Noise", fire.noiseTexture.get());
+  e.SetTexture("Pattern", fire.patternTexture.get());
+  const float t = fire.Time();
+  const float c11[2] = {0, 1.3f * t}, c12[2] = {0, 2.1f * t}, c13[2] = {0, 2.3f * t};
+  e.SetFloatArray("c11", c11);
+  e.SetFloatArray("c12", c12);
+  e.SetFloatArray("c13", c13);
+}
+
+bool DS_FlameLight::DrawBandField(gfx::Effect& e) {
+  if (!fireField_ || fireField_->IsLost() || !e.SetTechnique("BandField")) return false;
+  gfx::Device& d = *SceneDevice();
+  gfx::Texture* back = d.GetRenderTarget();
+  DrawTargetPass(d, e, "BandField", fireField_.get(), 0.95f);
+  d.SetRenderTarget(back);
+  return true;
+}
+
+void DS_FlameLight::DrawOwedBackground() {
   DrawPicture();
   gfx::Effect* e = fire.effect.get();
   if (fireEnabled.value == 0 || !e) return;
-  // The fire's placement, noise, pattern and scroll; its colours and the
-  // rest keep the program's own values on this path.
   const DS_ViewState& vs = ViewState();
   const bool offscreen = vs.mode == kOffscreen;
   e->SetMatrix("WorldViewProj", vs.WorldFor(fireQuad_.world) * vs.view * vs.projection);
   e->SetMatrix("ViewProj", offscreen ? vs.position * vs.base * vs.view * vs.projection : vs.base * vs.view * vs.projection);
-  e->SetTexture("Noise", fire.noiseTexture.get());
-  e->SetTexture("Pattern", fire.patternTexture.get());
-  const float t = fire.Time();
-  const float c11[2] = {0, 1.3f * t}, c12[2] = {0, 2.1f * t}, c13[2] = {0, 2.3f * t};
-  e->SetFloatArray("c11", c11);
-  e->SetFloatArray("c12", c12);
-  e->SetFloatArray("c13", c13);
-  if (fireField_ && !fireField_->IsLost() && e->SetTechnique("BandField")) {
+  SetBandParameters(*e);
+  if (DrawBandField(*e)) {
     // Our fire program: the band into its small target, then one lookup a pixel over the quad.
-    gfx::Device& d = *SceneDevice();
-    gfx::Texture* back = d.GetRenderTarget();
-    DrawTargetPass(d, *e, "BandField", fireField_.get(), 0.95f);
-    d.SetRenderTarget(back);
     e->SetTexture("Band", fireField_.get());
     e->SetTechnique("BandFromField");
     DrawQuadWithEffect(fireQuad_, e);
@@ -151,11 +162,35 @@ void DS_FlameLight::DrawBackground(int) {
   DrawQuadWithEffect(fireQuad_, e);
 }
 
+bool DS_FlameLight::TakePictureWithBand() {
+  if (!picturePending_ || !hazeField_ || hazeField_->IsLost() || !hazeEffect_->SetTechnique("FieldDistortBand"))
+    return false;
+  gfx::Effect* e = fire.effect.get();
+  const bool band = fireEnabled.value != 0 && e;
+  if (band) {
+    SetBandParameters(*e);
+    if (!DrawBandField(*e)) return false;
+  }
+  TakeOwedPicture();
+  hazeEffect_->SetTexture("Band", band ? fireField_.get() : nullptr);
+  hazeEffect_->SetFloat("BandOn", band ? 1.0f : 0.0f);
+  // From the haze quad's coordinates (the picture's) to the band target's: across the
+  // whole width, down from the band's top edge to its base.
+  const float hp = pictureHeight_ ? float(pictureHeight_) : 1.0f;
+  const float top = fireQuad_.vertices[0].y, bottom = fireQuad_.vertices[2].y;
+  const float rect[4] = {0, top / hp, 1, bottom > top ? hp / (bottom - top) : 0};
+  hazeEffect_->SetFloatArray("BandRect", rect);
+  return true;
+}
+
 void DS_FlameLight::DrawMargins() {
   gfx::Device& d = *SceneDevice();
   if (hazeEnabled.value != 0 && hazeEffect_) {
-    EndOffscreen(false);
-    hazeEffect_->SetTexture("SceneTex", pool_.current);
+    // Nothing drawn over the picture yet: the haze reads the picture and lays the
+    // band in the same pass, one full-screen pass fewer than drawing both first.
+    const bool direct = TakePictureWithBand();
+    EndOffscreen(false);  // otherwise the picture and band are drawn into the target now
+    hazeEffect_->SetTexture("SceneTex", direct ? pictureQuad_.texture.get() : pool_.current);
     hazeEffect_->SetTexture("Bumpmap", hazeBump_.get());
     if (hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField")) {
       // Our haze program: the bump lookups into the small target first, then one lookup a pixel.
@@ -163,12 +198,14 @@ void DS_FlameLight::DrawMargins() {
       DrawTargetPass(d, *hazeEffect_, "HazeField", hazeField_.get());
       d.SetRenderTarget(back);
       hazeEffect_->SetTexture("HazeField", hazeField_.get());
-      hazeEffect_->SetTechnique("FieldDistort");
+      hazeEffect_->SetTechnique(direct ? "FieldDistortBand" : "FieldDistort");
     } else {
       hazeEffect_->SetTechnique("BumpmapDistortLow2");
     }
     DrawQuadWithEffect(hazeQuad_, hazeEffect_.get());
-    hazeEffect_->SetTexture("HazeField", nullptr);  // no sampler may keep a target drawn into next frame
+    // No sampler may keep a target drawn into next frame.
+    hazeEffect_->SetTexture("HazeField", nullptr);
+    hazeEffect_->SetTexture("Band", nullptr);
   }
   d.States().cull = gfx::Cull::None;
   DS_2D_Light::DrawMargins();

@@ -23,7 +23,8 @@ class DS_FlameLight : public DS_2D_Light {
   void OnResetDevice() override;
   void OnLostDevice() override;
   void FrameMove(float t) override;
-  void DrawBackground(int pass) override;
+  void DrawOwedBackground() override;
+  bool OwesOnlyPicture() const override;
   void DrawMargins() override;
   void SetPicturePosition(int mode) override;
   bool NeedsOwnPass() const override { return hazeEnabled.value == 1; }
@@ -50,6 +51,14 @@ class DS_FlameLight : public DS_2D_Light {
   Haze haze;
 
  private:
+  void SetBandParameters(gfx::Effect& e);
+  // The band into fireField_ on our fire program; false without one.
+  bool DrawBandField(gfx::Effect& e);
+  // Takes the owed picture for the haze to read, with the band drawn into its
+  // target for the haze to lay ("FieldDistortBand"); false when the picture was
+  // drawn over already or the programs cannot.
+  bool TakePictureWithBand();
+
   DS_ScreenQuad fireQuad_, hazeQuad_;
   std::shared_ptr<gfx::Effect> hazeEffect_;
   std::shared_ptr<gfx::Texture> hazeBump_;

@@ -143,10 +143,18 @@ class DS_2D_Light : public DS_IOF_Item {
 
  protected:
   void ComputeView(int mode);
-  // Draws the picture if it is still owed.
+  // What DrawBackground owes, drawn now: the picture; variants draw theirs over it.
+  virtual void DrawOwedBackground() { DrawPicture(); }
+  // Whether what DrawBackground owes is the picture alone, so that a reader may
+  // read the picture in its place.
+  virtual bool OwesOnlyPicture() const { return true; }
+  // Draws what DrawBackground owes, if it is still owed.
   void SettlePicture();
-  // Clears the target instead of drawing the owed picture: what comes next covers it.
+  // Clears the target instead of drawing what is owed: what comes next covers it.
   void SkipPicture();
+  // True (and no longer owed) when nothing was drawn yet: the caller reads the
+  // picture itself and draws what DrawOwedBackground would have.
+  bool TakeOwedPicture();
 
   DS_ScreenQuad pictureQuad_;
   uint32_t pictureWidth_ = 0, pictureHeight_ = 0;

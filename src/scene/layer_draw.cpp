@@ -45,9 +45,13 @@ void DS_2D_Light::DrawPicture() {
 }
 
 void DS_2D_Light::SettlePicture() {
-  if (!picturePending_) return;
+  if (TakeOwedPicture()) DrawOwedBackground();
+}
+
+bool DS_2D_Light::TakeOwedPicture() {
+  const bool owed = picturePending_;
   picturePending_ = false;
-  DrawPicture();
+  return owed;
 }
 
 void DS_2D_Light::SkipPicture() {
@@ -64,7 +68,7 @@ void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& obje
       if (passes < 2) {
         // The last reader draws into the back buffer over what it reads.
         background_ = EndOffscreenForReading();
-      } else if (picturePending_) {
+      } else if (picturePending_ && OwesOnlyPicture()) {
         SkipPicture();  // the first reader reads the picture itself
       } else {
         background_ = NextTarget();
@@ -134,9 +138,8 @@ void DS_2D_Light::EndOffscreen(bool clear) {
 }
 
 gfx::Texture* DS_2D_Light::EndOffscreenForReading() {
-  gfx::Texture* drawn = picturePending_ ? pictureQuad_.texture.get() : pool_.current;
-  picturePending_ = false;
-  EndOffscreen(false);
+  gfx::Texture* drawn = OwesOnlyPicture() && TakeOwedPicture() ? pictureQuad_.texture.get() : pool_.current;
+  EndOffscreen(false);  // draws what is still owed into pool_.current
   return drawn;
 }
 

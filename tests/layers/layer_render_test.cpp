@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "gfx/gl_device.h"
+#include "effects/fire.h"
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
 #include "layers/lake.h"
@@ -43,12 +44,13 @@ class LayerRender : public test::HostFramesTest {
  protected:
   // One slide of `layer` over `picture` (stored in the document as "marked.png").
   void Start(int w, int h, std::shared_ptr<DS_2D_Light> layer, std::vector<uint8_t> picture, int mode = kFit,
-             ModuleLookup modules = NoModules) {
+             ModuleLookup modules = NoModules, std::shared_ptr<DS_ABObj_Constructor> object = nullptr) {
     Document doc;
     auto slide = std::make_shared<DS_SlideContainer>();
     slide->displayTime.value = 100;
     layer->picture.key = {u"marked.png", 1};
     slide->layer = layer;
+    if (object) slide->constructors.push_back(object);
     doc.root->slides.push_back(slide);
     DS_DocResManager::Records pic;
     pic.key = {u"marked.png", 1};
@@ -85,6 +87,42 @@ TEST_F(LayerRender, FlamesBurnOverTheLowerPartOfThePicture) {
   }
   EXPECT_NEAR(lowerRed[0], 0x40, 1);
   EXPECT_GT(lowerRed[1], lowerRed[0] + 20);
+}
+
+// With nothing drawn over its picture, the flame layer's haze reads the picture
+// and lays the fire band itself instead of drawing both into a target first. The
+// slide must look as when an object on it (a fire of no size, which draws
+// nothing) has the picture and band drawn first: the band in the same place.
+TEST_F(LayerRender, HazeOverTheUntouchedPictureLooksAsOverTheDrawnSlide) {
+  ModuleResources pack;
+  auto modules = [&](std::u16string_view m, const ResourceId& type, uint32_t id) { return pack.Find(m, type, id); };
+  std::vector<uint32_t> frames[2];
+  for (int drawnFirst : {0, 1}) {
+    std::shared_ptr<DS_FireFX> nothing;
+    if (drawnFirst) {
+      nothing = std::make_shared<DS_FireFX>();
+      for (auto& corner : nothing->quad.corners) corner.value = {0, 0, 0};
+    }
+    Start(320, 200, std::make_shared<DS_FlameLight>(), RampPicture(), kStretch, modules, nothing);
+    Frame(2);
+    Save(drawnFirst ? "flame_haze_over_target" : "flame_haze_over_picture");
+    frames[drawnFirst] = pixels_;
+  }
+  double sum = 0;
+  int far = 0, burning = 0;
+  for (size_t i = 0; i < frames[0].size(); ++i) {
+    int worst = 0;
+    for (int shift : {0, 8, 16}) {
+      const int d = std::abs(int(frames[0][i] >> shift & 255) - int(frames[1][i] >> shift & 255));
+      worst = std::max(worst, d);
+      sum += d;
+    }
+    far += worst > 24 ? 1 : 0;
+    burning += i >= frames[0].size() / 2 && Red(frames[0][i]) > 250 && Green(frames[0][i]) > 150 ? 1 : 0;
+  }
+  EXPECT_GT(burning, 500);  // the band is there at all
+  EXPECT_LT(sum / (3.0 * double(frames[0].size())), 1.5);
+  EXPECT_LT(far, int(frames[0].size() / 100));
 }
 
 // With no refraction depth and no highlights the water shows the picture
