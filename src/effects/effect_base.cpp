@@ -1,5 +1,6 @@
 #include "effects/effect_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -114,8 +115,15 @@ bool DS_FX_Constructor::RedrawsPicture() {
   return effect->Opaque();
 }
 
-void DS_FX_Constructor::SetTechniqueFor(const std::string& name) {
-  if (!maskTexture && effect->SetTechnique(name + "Unmasked")) return;
+void DS_FX_Constructor::SetTechniqueFor(std::string_view name) {
+  // Put together in place: this runs every frame.
+  static constexpr std::string_view kTwin = "Unmasked";
+  char twin[64];
+  if (!maskTexture && name.size() + kTwin.size() <= sizeof twin) {
+    std::copy(name.begin(), name.end(), twin);
+    std::copy(kTwin.begin(), kTwin.end(), twin + name.size());
+    if (effect->SetTechnique(std::string_view(twin, name.size() + kTwin.size()))) return;
+  }
   effect->SetTechnique(name);
 }
 

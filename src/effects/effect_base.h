@@ -96,7 +96,7 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // Technique `name`, or without a mask picture its "<name>Unmasked" twin when the
   // program has one: a software rasteriser pays for the mask's lookups even where
   // no mask is bound.
-  void SetTechniqueFor(const std::string& name);
+  void SetTechniqueFor(std::string_view name);
   // "Main", or "MainFX" over a copy of the background, through SetTechniqueFor.
   void SetMainTechnique(bool fx) { SetTechniqueFor(fx ? "MainFX" : "Main"); }
   // Makes a columns x rows grid and fills it (RebuildGrid).

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/background_copy.h"
@@ -25,6 +27,7 @@
 #include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/module_resources.h"
+#include "support/alloc_counter.h"
 #include "support/gl_scene.h"
 
 namespace mirevale {
@@ -381,6 +384,43 @@ class FireRender : public EffectRender {
   void TearDown() override { Stop(); }  // before modules_ goes: the store looks resources up in it
   ModuleResources modules_;
 };
+
+// Every effect class in steady state, alone on its slide, with and without a copy
+// of the background: moving and drawing it allocates nothing (techniques are
+// chosen every frame, their names put together in place).
+TEST_F(FireRender, FramesOfEveryEffectAllocateNothingOnceRunning) {
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<DS_FX_Constructor>()>>> kinds = {
+      {"water", [] { return std::make_unique<DS_WaterFX>(); }},
+      {"waves", [] { return std::make_unique<DS_WavesFX>(); }},
+      {"underwater", [] { return std::make_unique<DS_UnderwaterFX>(); }},
+      {"light", [] { return std::make_unique<DS_LightFX>(); }},
+      {"move", [] { return std::make_unique<DS_MoveFX>(); }},
+      {"waterfall", [] {
+         auto fx = std::make_unique<DS_WaterfallFX>();
+         fx->layerCount.value = 4;  // colour waves as well as the noise
+         return fx;
+       }},
+      {"expand", [] { return std::make_unique<DS_ExpandFX>(); }},
+      {"radial wave", [] { return std::make_unique<DS_RadialWaveFX>(); }},
+      {"rotation", [] { return std::make_unique<DS_RotationFX>(); }},
+      {"bend", [] { return std::make_unique<DS_BendFX>(); }},
+      {"fire", [] { return std::make_unique<DS_FireFX>(); }},
+      {"pattern", [] { return std::make_unique<DS_PatternBrush>(); }},
+      {"background copy", [] { return std::make_unique<DS_BackgroundCopy>(); }},
+  };
+  for (const auto& [name, make] : kinds)
+    for (int copy : {0, 1}) {
+      objects_.clear();
+      std::unique_ptr<DS_FX_Constructor> doc = make();
+      doc->backgroundCopy.value = copy;
+      objects_.push_back(doc->CreateObject());
+      float t = 0;
+      for (int i = 0; i < 5; ++i) Draw(t += 0.03f);
+      test::AllocationScope scope;
+      for (int i = 0; i < 10; ++i) Draw(t += 0.03f);
+      EXPECT_EQ(scope.Count(), 0u) << name << (copy ? " over a copy" : "");
+    }
+}
 
 TEST_F(FireRender, FlamesStandOnTheFirstRowRiseAndFadeAtTheEdges) {
   Reference();
