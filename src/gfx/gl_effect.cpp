@@ -1,7 +1,11 @@
 // Effects on the GL device: each pass is linked once per vertex kind (transformed or
-// pre-transformed) at creation, so a bad program fails where it is created, not mid-frame.
+// pre-transformed) at creation, so a bad program fails where it is created, not mid-frame,
+// and its parameters are known. The programs are then let go and linked again when first
+// drawn: most techniques of a program are never drawn, and a software rasteriser keeps
+// over half a megabyte for every linked program.
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "gfx/effect.h"
 #include "gfx/effect_format.h"
@@ -48,8 +52,9 @@ struct ProgramParam {
 };
 
 struct PassProgram {
-  std::unique_ptr<GlProgram> program;
+  std::unique_ptr<GlProgram> program;  // null until first drawn
   std::vector<ProgramParam> params;
+  std::string vertex, fragment;  // the sources; empty: no program of this vertex kind
 };
 
 int FloatsOf(GLenum type) {
@@ -93,12 +98,14 @@ class GlEffect final : public Effect, public GlPassBinding {
           }
           std::string linkError;
           PassProgram pp;
-          pp.program = LinkProgram(shared_, vs, fs, &linkError);
-          if (!pp.program) {
+          pp.vertex = std::move(vs);
+          pp.fragment = fs;
+          if (!Link(&pp, &linkError)) {
             if (error) *error = "effect technique '" + t.name + "': " + linkError;
             return false;
           }
-          CollectParams(&pp);
+          pp.program.reset();
+          pp.params.clear();
           passes_.push_back(std::move(pp));
         }
       }
@@ -194,9 +201,9 @@ class GlEffect final : public Effect, public GlPassBinding {
 
   GlProgram* ProgramFor(bool pretransformed) override {
     if (pass_ < 0) return nullptr;
-    PassProgram& p = passes_[pass_ + (pretransformed ? 1 : 0)];
-    if (!p.program) return passes_[pass_].program.get();
-    return p.program.get();
+    PassProgram* p = Linked(pass_ + (pretransformed ? 1 : 0));
+    if (!p) p = Linked(pass_);  // a pass with vertex code of its own serves both kinds
+    return p ? p->program.get() : nullptr;
   }
 
   void Prepare(GlProgram* program) override {
@@ -230,6 +237,26 @@ class GlEffect final : public Effect, public GlPassBinding {
 
  private:
   Device* AsDevice() { return DeviceOf(shared_->device); }
+
+  // Links `pp` from its sources and learns its parameters (their values stay).
+  bool Link(PassProgram* pp, std::string* error) {
+    pp->program = LinkProgram(shared_, pp->vertex, pp->fragment, error);
+    if (!pp->program) return false;
+    pp->params.clear();
+    CollectParams(pp);
+    return true;
+  }
+
+  // The program at `index`, linked now if this is its first draw; null when there is
+  // none of that kind (or it failed, which its check at creation rules out).
+  PassProgram* Linked(int index) {
+    PassProgram& p = passes_[size_t(index)];
+    if (!p.program && !p.vertex.empty()) {
+      std::string error;
+      if (!Link(&p, &error)) p.vertex.clear();  // not tried again
+    }
+    return p.program ? &p : nullptr;
+  }
 
   int FirstProgram(int technique) const {
     int n = 0;
