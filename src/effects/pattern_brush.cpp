@@ -53,8 +53,7 @@ void DS_PatternBrush::FrameMove(float t) {
 }
 
 void DS_PatternBrush::RenderEffect(DS_2D_Light& layer) {
-  // A zoom of 0 or a picture without width would divide by zero: nothing to tile.
-  if (!effect || pictureHeight == 0 || pictureWidth == 0 || zoom.output <= 0) return;
+  if (!effect || !Tiles()) return;
   if (frame < frames.size()) effect->SetTexture("Pattern", frames[frame].get());
   const float pw = float(pictureWidth), ph = float(pictureHeight), z = zoom.output;
   tileScaleX = float(layer.PictureWidth()) / (pw * z);

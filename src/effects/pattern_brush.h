@@ -31,6 +31,9 @@ class DS_PatternBrush : public DS_FX_Constructor {
   void FrameMove(float t) override;
   // Nothing without a picture.
   void RenderEffect(DS_2D_Light& layer) override;
+  bool DrawsWholePicture() const override { return Tiles(); }
+  // A zoom of 0 or a picture without width would divide by zero: nothing to tile.
+  bool Tiles() const { return pictureHeight != 0 && pictureWidth != 0 && zoom.output > 0; }
 
   std::vector<std::shared_ptr<gfx::Texture>> frames;
   std::vector<float> frameTimes;  // seconds per frame; empty for a still picture

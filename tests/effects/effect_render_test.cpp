@@ -288,6 +288,29 @@ TEST_F(EffectRender, ReadersOverThePictureAloneChainFromThePictureItself) {
   }
 }
 
+TEST_F(EffectRender, AnEffectThatDrawsNothingLeavesThePicture) {
+  // The picture is not drawn for an effect that redraws all of it; one that has
+  // nothing to draw (a pattern without a picture, or zoomed to nothing) must not
+  // count as such.
+  std::vector<Decoded> ref = Reference();
+  for (bool withPicture : {false, true}) {
+    SCOPED_TRACE(withPicture);
+    objects_.clear();
+    DS_PatternBrush& fx = Add(DS_PatternBrush());  // no pattern picture in this store
+    if (withPicture) {
+      fx.pictureWidth = fx.pictureHeight = 8;
+      fx.zoom.output = 0;
+    }
+    Render();
+    for (int y = 1; y < 31; y += 5)
+      for (int x = 1; x < 63; x += 5) {
+        Decoded got = Decode(x, y), want = ref[size_t(y) * 64 + x];
+        ASSERT_NEAR(got.x, want.x, 0.3f) << x << "," << y;
+        ASSERT_NEAR(got.y, want.y, 0.3f) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(EffectRender, WithoutBackgroundCopyAnEffectRedrawsThePicture) {
   auto white = MakeTexture(2, 2, [](int, int) { return 0xFFFFFFFFu; });
   objects_.push_back(std::make_shared<QuadObject>(white, 10, 10, 16, 16));
