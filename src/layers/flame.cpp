@@ -163,8 +163,7 @@ void DS_FlameLight::DrawOwedBackground() {
 }
 
 bool DS_FlameLight::TakePictureWithBand() {
-  if (!picturePending_ || !hazeField_ || hazeField_->IsLost() || !hazeEffect_->SetTechnique("FieldDistortBand"))
-    return false;
+  if (!picturePending_ || !hazeEffect_->SetTechnique("FieldDistortBand")) return false;
   gfx::Effect* e = fire.effect.get();
   const bool band = fireEnabled.value != 0 && e;
   if (band) {
@@ -186,14 +185,15 @@ bool DS_FlameLight::TakePictureWithBand() {
 void DS_FlameLight::DrawMargins() {
   gfx::Device& d = *SceneDevice();
   if (hazeEnabled.value != 0 && hazeEffect_) {
+    // Our haze program: the bump lookups into a small target first, then one lookup a pixel.
+    const bool field = hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField");
     // Nothing drawn over the picture yet: the haze reads the picture and lays the
     // band in the same pass, one full-screen pass fewer than drawing both first.
-    const bool direct = TakePictureWithBand();
+    const bool direct = field && TakePictureWithBand();
     EndOffscreen(false);  // otherwise the picture and band are drawn into the target now
     hazeEffect_->SetTexture("SceneTex", direct ? pictureQuad_.texture.get() : pool_.current);
     hazeEffect_->SetTexture("Bumpmap", hazeBump_.get());
-    if (hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField")) {
-      // Our haze program: the bump lookups into the small target first, then one lookup a pixel.
+    if (field) {
       gfx::Texture* back = d.GetRenderTarget();
       DrawTargetPass(d, *hazeEffect_, "HazeField", hazeField_.get());
       d.SetRenderTarget(back);

@@ -135,9 +135,7 @@ void DS_WaterRingLight::DrawBackground(int pass) {
 
 void DS_WaterRingLight::DrawMargins() {
   if (refractScene.value == 1) {
-    gfx::Texture* slide = EndOffscreenForReading();
-    SceneDevice()->Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
-    DrawWater(slide);
+    DrawWater(EndOffscreenForReading(true));
   }
   DS_2D_Light::DrawMargins();
 }

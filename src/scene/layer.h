@@ -81,9 +81,10 @@ class DS_2D_Light : public DS_IOF_Item {
   gfx::Texture* NextTarget();
   virtual void EndOffscreen(bool clear);
   // For a pass that reads what was drawn so far and draws into the back buffer:
-  // ends the off-screen drawing and returns the texture to read, the picture
-  // itself while nothing was drawn over it (a full-screen pass saved).
-  gfx::Texture* EndOffscreenForReading();
+  // ends the off-screen drawing (as EndOffscreen(clear)) and returns the texture
+  // to read, the picture itself while nothing was drawn over it (a full-screen
+  // pass saved).
+  gfx::Texture* EndOffscreenForReading(bool clear = false);
 
   // [SECTION] Services for objects
   gfx::Texture* BackgroundTexture() const { return background_; }

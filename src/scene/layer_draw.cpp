@@ -55,7 +55,7 @@ bool DS_2D_Light::TakeOwedPicture() {
 }
 
 void DS_2D_Light::SkipPicture() {
-  picturePending_ = false;
+  TakeOwedPicture();
   SceneDevice()->Clear(gfx::kClearTarget, 0x00000000, 1.0f);
 }
 
@@ -137,9 +137,9 @@ void DS_2D_Light::EndOffscreen(bool clear) {
   if (clear) d.Clear(gfx::kClearTarget | gfx::kClearDepth, 0xFF000000, 1.0f);
 }
 
-gfx::Texture* DS_2D_Light::EndOffscreenForReading() {
+gfx::Texture* DS_2D_Light::EndOffscreenForReading(bool clear) {
   gfx::Texture* drawn = OwesOnlyPicture() && TakeOwedPicture() ? pictureQuad_.texture.get() : pool_.current;
-  EndOffscreen(false);  // draws what is still owed into pool_.current
+  EndOffscreen(clear);  // draws what is still owed into pool_.current
   return drawn;
 }
 
