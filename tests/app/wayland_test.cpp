@@ -21,6 +21,7 @@
 #include "gfx/gl_device.h"
 #include "icon_test_support.h"
 #include "sway_session.h"
+#include "virtual_pointer.h"
 
 namespace mirevale::app::test {
 
@@ -289,6 +290,34 @@ TEST(WaylandDesktop, TheIconsAnswerTheSurfacesPointerAndKeyboard) {
   input.PointerButton(BTN_LEFT, true);
   input.PointerButton(BTN_LEFT, false);
   EXPECT_FALSE(icons.Find(first.item.fileName)->selected);
+}
+
+TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) {
+  DesktopFixture fixture;
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  ClearingDesktop d;
+  ASSERT_TRUE(d.Open());
+  // Mapped first: a surface without a buffer takes no input.
+  ASSERT_TRUE(d.DrawUntil([&] { return !d.desktop.PictureNeeded(); }, 5000));
+  DesktopIcons icons(d.desktop.inputWindow(), fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(),
+                     d.desktop.PrimaryScale(), true);
+  ASSERT_FALSE(icons.icons().empty());
+  const QString name = icons.icons().front().item.fileName;
+  const QPoint at = icons.VisualRect(icons.icons().front()).center();
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.Connect()) << "no virtual pointer";
+  auto clicked = [&](bool interactive) {
+    d.desktop.SetInteractive(interactive);
+    // Away and back, so the pointer enters the surface anew.
+    pointer.MoveTo(at.x() + 200, at.y() + 200, {640, 400});
+    d.DrawUntil([] { return false; }, 200);
+    pointer.MoveTo(at.x(), at.y(), {640, 400});
+    pointer.Click(BTN_LEFT);
+    return d.DrawUntil([&] { return icons.Find(name)->selected; }, 2000);
+  };
+  EXPECT_FALSE(clicked(false)) << "icons off, yet the background took the click";
+  EXPECT_TRUE(clicked(true)) << "the click did not reach the icons";
 }
 
 }  // namespace

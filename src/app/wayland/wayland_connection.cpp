@@ -78,6 +78,7 @@ Connection::~Connection() {
   }
   if (xdgOutputManager_) zxdg_output_manager_v1_destroy(xdgOutputManager_);
   if (seat_) wl_seat_destroy(seat_);
+  if (shm_) wl_shm_destroy(shm_);
   if (layerShell_) {
     // Before version 3 there is no request to say so: the proxy just goes.
     if (layerShellVersion_ >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) zwlr_layer_shell_v1_destroy(layerShell_);
@@ -134,6 +135,8 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
     self->seatVersion_ = std::min(version, kSeatVersion);
     self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, self->seatVersion_));
     emit self->SeatAdded();
+  } else if (iface == wl_shm_interface.name && !self->shm_) {
+    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (iface == wl_output_interface.name) {
     self->AddOutput(name, version);
   }

@@ -16,6 +16,7 @@ struct wl_registry;
 struct wl_compositor;
 struct wl_output;
 struct wl_seat;
+struct wl_shm;
 struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
@@ -58,6 +59,8 @@ class Connection : public QObject {
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
   uint32_t layerShellVersion() const { return layerShellVersion_; }
   wl_seat* seat() const { return seat_; }
+  // Shared memory, for the cursor's pictures.
+  wl_shm* shm() const { return shm_; }
   uint32_t seatVersion() const { return seatVersion_; }
   // In the order the compositor announced them; only `ready` ones are described.
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
@@ -100,6 +103,7 @@ class Connection : public QObject {
   uint32_t layerShellVersion_ = 0;
   zxdg_output_manager_v1* xdgOutputManager_ = nullptr;
   wl_seat* seat_ = nullptr;
+  wl_shm* shm_ = nullptr;
   uint32_t seatGlobal_ = 0;
   uint32_t seatVersion_ = 0;
   std::vector<std::unique_ptr<Output>> outputs_;

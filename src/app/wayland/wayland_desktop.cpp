@@ -41,6 +41,10 @@ bool WaylandDesktop::Open(const QString& display, std::string* error) {
   input_ = std::make_unique<Input>(*connection_, [this](wl_surface* s) -> QObject* {
     // The icons live on the first surface.
     return !surfaces_.empty() && surfaces_.front()->surface() == s ? inputWindow_.get() : nullptr;
+  }, [this](wl_surface* s) {
+    for (const auto& surface : surfaces_)
+      if (surface->surface() == s) return surface->scale();
+    return 1;
   });
   connect(connection_.get(), &Connection::OutputsChanged, this, [this] {
     refused_.clear();  // a changed output may take a surface now

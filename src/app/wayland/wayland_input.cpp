@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "app/wayland/wayland_connection.h"
@@ -63,7 +64,8 @@ struct Input::Listeners {
   static void Capabilities(void* data, wl_seat*, uint32_t caps) { static_cast<Input*>(data)->SeatCapabilities(caps); }
   static void SeatName(void*, wl_seat*, const char*) {}
 
-  static void Enter(void* data, wl_pointer*, uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+  static void Enter(void* data, wl_pointer*, uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+    static_cast<Input*>(data)->ShowCursor(serial, s);
     static_cast<Input*>(data)->PointerEnter(s, {wl_fixed_to_double(x), wl_fixed_to_double(y)});
   }
   static void Leave(void* data, wl_pointer*, uint32_t, wl_surface*) { static_cast<Input*>(data)->PointerLeave(); }
@@ -145,8 +147,9 @@ const wl_keyboard_listener kKeyboardListener = {&Input::Listeners::Keymap,   &In
 
 }  // namespace
 
-Input::Input(Connection& connection, std::function<QObject*(wl_surface*)> receiverFor)
-    : connection_(connection), receiverFor_(std::move(receiverFor)) {
+Input::Input(Connection& connection, std::function<QObject*(wl_surface*)> receiverFor,
+             std::function<int(wl_surface*)> scaleFor)
+    : connection_(connection), receiverFor_(std::move(receiverFor)), scaleFor_(std::move(scaleFor)) {
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   auto attach = [this] {
     if (connection_.seat()) wl_seat_add_listener(connection_.seat(), &kSeatListener, this);
@@ -164,9 +167,35 @@ Input::~Input() {
     if (wl_keyboard_get_version(keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) wl_keyboard_release(keyboard_);
     else wl_keyboard_destroy(keyboard_);
   }
+  if (cursorSurface_) wl_surface_destroy(cursorSurface_);
+  if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
   xkb_state_unref(state_);
   xkb_keymap_unref(keymap_);
   xkb_context_unref(xkb_);
+}
+
+void Input::ShowCursor(uint32_t serial, wl_surface* over) {
+  if (!pointer_ || !connection_.shm()) return;
+  const int scale = std::max(1, scaleFor_ ? scaleFor_(over) : 1);
+  if (!cursorTheme_ || scale != cursorScale_) {
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+    bool ok = false;
+    int size = qEnvironmentVariableIntValue("XCURSOR_SIZE", &ok);
+    if (!ok || size <= 0) size = 24;
+    const QByteArray theme = qgetenv("XCURSOR_THEME");
+    cursorTheme_ = wl_cursor_theme_load(theme.isEmpty() ? nullptr : theme.constData(), size * scale, connection_.shm());
+    cursorScale_ = scale;
+  }
+  wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+  if (!cursor) cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "default") : nullptr;
+  if (!cursor || cursor->image_count == 0) return;
+  wl_cursor_image* image = cursor->images[0];
+  if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(connection_.compositor());
+  wl_surface_set_buffer_scale(cursorSurface_, scale);
+  wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
+  wl_surface_damage(cursorSurface_, 0, 0, int(image->width), int(image->height));
+  wl_surface_commit(cursorSurface_);
+  wl_pointer_set_cursor(pointer_, serial, cursorSurface_, int(image->hotspot_x) / scale, int(image->hotspot_y) / scale);
 }
 
 void Input::SeatCapabilities(uint32_t caps) {

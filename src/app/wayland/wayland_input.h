@@ -13,6 +13,7 @@ struct wl_pointer;
 struct wl_seat;
 struct wl_surface;
 struct wl_array;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -25,8 +26,9 @@ class Input : public QObject {
   Q_OBJECT
  public:
   // `receiverFor` names the object that gets the events of a surface (null:
-  // the surface takes none).
-  Input(Connection& connection, std::function<QObject*(wl_surface*)> receiverFor);
+  // the surface takes none); `scaleFor` its buffer scale, for the cursor.
+  Input(Connection& connection, std::function<QObject*(wl_surface*)> receiverFor,
+        std::function<int(wl_surface*)> scaleFor);
   ~Input() override;
 
   // The events as they come from the compositor (the listeners call these;
@@ -46,10 +48,16 @@ class Input : public QObject {
 
  private:
   void SeatCapabilities(uint32_t capabilities);
+  // The theme's arrow over our surfaces, as over any window.
+  void ShowCursor(uint32_t serial, wl_surface* over);
   void Send(QEvent* event);
 
   Connection& connection_;
   std::function<QObject*(wl_surface*)> receiverFor_;
+  std::function<int(wl_surface*)> scaleFor_;
+  wl_cursor_theme* cursorTheme_ = nullptr;
+  int cursorScale_ = 0;
+  wl_surface* cursorSurface_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   xkb_context* xkb_ = nullptr;
