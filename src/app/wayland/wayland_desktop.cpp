@@ -17,7 +17,7 @@ WaylandDesktop::WaylandDesktop() = default;
 
 WaylandDesktop::~WaylandDesktop() {
   // Surfaces and input before the EGL display, that before the connection.
-  if (glContext_) glContext_->SetTarget(nullptr);
+  if (present_) present_->target = nullptr;
   surfaces_.clear();
   input_.reset();
   untaken_.reset();
@@ -34,8 +34,8 @@ bool WaylandDesktop::Open(const QString& display, std::string* error) {
   }
   egl_ = std::make_unique<Egl>();
   if (!egl_->Init(connection_->display(), error)) return false;
-  untaken_ = std::make_unique<EglGlContext>(*egl_);
-  glContext_ = untaken_.get();
+  present_ = std::make_shared<PresentState>();
+  untaken_ = std::make_unique<EglGlContext>(*egl_, present_);
 
   inputWindow_ = std::make_unique<QWindow>();
   input_ = std::make_unique<Input>(*connection_, [this](wl_surface* s) -> QObject* {
@@ -71,7 +71,7 @@ void WaylandDesktop::SetInteractive(bool interactive) {
 // One surface per chosen output, the icons' output first; surfaces on outputs
 // no longer chosen (or gone) go, new ones come.
 void WaylandDesktop::Rebuild() {
-  if (!connection_ || connection_->lost()) return;
+  if (!present_ || connection_->lost()) return;
   std::vector<const Output*> chosen;
   const Output* named = nullptr;
   for (const auto& o : connection_->outputs())
@@ -102,13 +102,11 @@ void WaylandDesktop::Rebuild() {
   }
   for (const auto& s : surfaces_)
     if (s) changed = true;  // left over: goes now
-  if (glContext_) glContext_->SetTarget(nullptr);
+  present_->target = nullptr;
   surfaces_ = std::move(next);
   SetInteractive(interactive_);
-  if (glContext_) {
-    glContext_->SetTarget(surfaces_.empty() ? nullptr : &surfaces_.front()->target());
-    glContext_->SetShownAgain(surfaces_.size() > 1);
-  }
+  present_->target = surfaces_.empty() ? nullptr : &surfaces_.front()->target();
+  present_->shownAgain = surfaces_.size() > 1;
   if (!surfaces_.empty()) inputWindow_->resize(surfaces_.front()->size());
   connection_->Flush();
   if (changed) emit SurfacesChanged();
@@ -176,18 +174,18 @@ bool WaylandDesktop::Unseen() const {
 }
 
 int WaylandDesktop::PresentFrame(const std::function<void()>& render, const std::function<void()>& again) {
-  if (!glContext_ || !connection_ || connection_->lost()) return 0;
+  if (!present_ || connection_->lost()) return 0;
   int shown = 0;
   for (const auto& s : surfaces_) {
     if (!s->frameWanted()) continue;
-    glContext_->SetTarget(&s->target());
+    present_->target = &s->target();
     if (!egl_->MakeCurrent(s->target().surface)) continue;
     if (shown == 0) render();
     else again();
     s->Present();
     ++shown;
   }
-  glContext_->SetTarget(surfaces_.empty() ? nullptr : &surfaces_.front()->target());
+  present_->target = surfaces_.empty() ? nullptr : &surfaces_.front()->target();
   // Waiting for a free buffer, EGL reads the socket: callbacks that came with
   // it wait in our queue, where no socket notifier sees them.
   connection_->DispatchPending();

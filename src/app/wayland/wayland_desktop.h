@@ -23,6 +23,7 @@ class Connection;
 class Egl;
 class EglGlContext;
 class Input;
+struct PresentState;
 class LayerSurface;
 
 // How long no shown surface may go without asking for a frame before the
@@ -98,8 +99,8 @@ class WaylandDesktop : public QObject {
 
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<Egl> egl_;
-  EglGlContext* glContext_ = nullptr;  // owned by the device once taken
-  std::unique_ptr<EglGlContext> untaken_;
+  std::shared_ptr<PresentState> present_;
+  std::unique_ptr<EglGlContext> untaken_;  // until the device takes it
   std::unique_ptr<Input> input_;
   std::unique_ptr<QWindow> inputWindow_;
   std::vector<std::unique_ptr<LayerSurface>> surfaces_;

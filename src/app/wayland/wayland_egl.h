@@ -46,28 +46,35 @@ struct PresentTarget {
   QSize pixels;
 };
 
+// What the desktop tells the device's context: the surface a frame goes to
+// now, and whether frames are shown on more than one. Shared, so that either
+// may go first.
+struct PresentState {
+  const PresentTarget* target = nullptr;
+  bool shownAgain = false;
+};
+
 // The device's GL context: presents into the target the desktop made
-// current last. The desktop swaps (it asks for the next frame first).
+// current last. The desktop swaps (it asks for the next frame first). The
+// device goes before the desktop's Egl.
 class EglGlContext : public gfx::GlContext {
  public:
-  explicit EglGlContext(Egl& egl) : egl_(egl) {}
-  void SetTarget(const PresentTarget* target) { target_ = target; }
+  EglGlContext(Egl& egl, std::shared_ptr<const PresentState> state) : egl_(egl), state_(std::move(state)) {}
+
+  bool MakeCurrent() override { return egl_.MakeCurrent(Target() ? Target()->surface : nullptr); }
+  bool IsCurrent() const override { return egl_.IsCurrent(); }
+  int PresentFramebuffer() const override { return Target() && Target()->surface ? 0 : -1; }
   // Frames shown on more than one surface are drawn into the device's own
   // back buffer and copied into each; with one, straight into it.
-  void SetShownAgain(bool again) { shownAgain_ = again; }
-
-  bool MakeCurrent() override { return egl_.MakeCurrent(target_ ? target_->surface : nullptr); }
-  bool IsCurrent() const override { return egl_.IsCurrent(); }
-  int PresentFramebuffer() const override { return target_ && target_->surface ? 0 : -1; }
-  bool DrawsIntoFramebuffer() const override { return !shownAgain_; }
-  int SurfaceWidth() const override { return target_ ? target_->pixels.width() : 0; }
-  int SurfaceHeight() const override { return target_ ? target_->pixels.height() : 0; }
+  bool DrawsIntoFramebuffer() const override { return !state_->shownAgain; }
+  int SurfaceWidth() const override { return Target() ? Target()->pixels.width() : 0; }
+  int SurfaceHeight() const override { return Target() ? Target()->pixels.height() : 0; }
   void SwapBuffers() override {}
 
  private:
+  const PresentTarget* Target() const { return state_->target; }
   Egl& egl_;
-  const PresentTarget* target_ = nullptr;
-  bool shownAgain_ = false;
+  std::shared_ptr<const PresentState> state_;
 };
 
 }  // namespace mirevale::app::wayland
