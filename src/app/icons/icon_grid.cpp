@@ -1,4 +1,4 @@
-#include "app/icon_grid.h"
+#include "app/icons/icon_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/settings_window.h"
+#include "app/ui/settings_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/links.h"
+#include "app/ui/links.h"
 #include "app/player.h"
-#include "app/strings.h"
+#include "app/ui/strings.h"
 
 namespace mirevale::app {
 

@@ -1,4 +1,4 @@
-#include "app/session_watch.h"
+#include "app/session/session_watch.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "app/autorun.h"
+#include "app/settings/autorun.h"
 
-#include "app/regular_file.h"
+#include "app/settings/regular_file.h"
 
 #include <QDir>
 #include <QFile>

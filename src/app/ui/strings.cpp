@@ -1,4 +1,4 @@
-#include "app/strings.h"
+#include "app/ui/strings.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/icon_neighbours.h"
+#include "app/icons/icon_neighbours.h"
 
 #include <QGuiApplication>
 

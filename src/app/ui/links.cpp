@@ -1,8 +1,8 @@
-#include "app/links.h"
+#include "app/ui/links.h"
 
 #include <QDesktopServices>
 
-#include "app/strings.h"
+#include "app/ui/strings.h"
 
 #ifndef MIREVALE_SITE_URL
 #error "MIREVALE_SITE_URL names the web site's base address (a build setting)"

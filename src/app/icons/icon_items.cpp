@@ -1,4 +1,4 @@
-#include "app/icon_items.h"
+#include "app/icons/icon_items.h"
 
 #include <QCollator>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "app/icon_desktop_entry.h"
+#include "app/icons/icon_desktop_entry.h"
 
 namespace mirevale::app {
 

@@ -1,4 +1,4 @@
-#include "app/icon_view.h"
+#include "app/icons/icon_view.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/icon_launch.h"
-#include "app/icon_paint.h"
+#include "app/icons/icon_launch.h"
+#include "app/icons/icon_paint.h"
 
 namespace mirevale::app {
 

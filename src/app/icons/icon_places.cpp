@@ -1,4 +1,4 @@
-#include "app/icon_places.h"
+#include "app/icons/icon_places.h"
 
 #include <QDir>
 #include <QFile>

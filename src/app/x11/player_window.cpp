@@ -1,4 +1,4 @@
-#include "app/player_window.h"
+#include "app/x11/player_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
-#include "app/desktop_window.h"
+#include "app/x11/desktop_window.h"
 
 namespace mirevale::app {
 

@@ -1,4 +1,4 @@
-#include "app/icon_launch.h"
+#include "app/icons/icon_launch.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "app/icon_desktop_entry.h"
+#include "app/icons/icon_desktop_entry.h"
 
 namespace mirevale::app {
 

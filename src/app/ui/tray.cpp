@@ -1,4 +1,4 @@
-#include "app/tray.h"
+#include "app/ui/tray.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app/commands.h"
-#include "app/strings.h"
+#include "app/ui/strings.h"
 
 namespace mirevale::app {
 

@@ -1,4 +1,4 @@
-#include "app/desktop_window.h"
+#include "app/x11/desktop_window.h"
 
 #include <QGuiApplication>
 #include <QWindow>

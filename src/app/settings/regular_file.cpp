@@ -1,4 +1,4 @@
-#include "app/regular_file.h"
+#include "app/settings/regular_file.h"
 
 #include <QFile>
 

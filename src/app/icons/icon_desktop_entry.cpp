@@ -1,4 +1,4 @@
-#include "app/icon_desktop_entry.h"
+#include "app/icons/icon_desktop_entry.h"
 
 #include <QStringDecoder>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "app/desktop_watch.h"
+#include "app/x11/desktop_watch.h"
 
 #include <QRect>
 #include <QRegion>

@@ -1,9 +1,9 @@
-#include "app/icon_paint.h"
+#include "app/icons/icon_paint.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
 
-#include "app/icon_grid.h"
+#include "app/icons/icon_grid.h"
 
 namespace mirevale::app {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/icon_grid.h"
-#include "app/icon_items.h"
-#include "app/icon_places.h"
+#include "app/icons/icon_grid.h"
+#include "app/icons/icon_items.h"
+#include "app/icons/icon_places.h"
 
 class QWindow;
 class QMouseEvent;

@@ -1,6 +1,6 @@
-#include "app/settings_store.h"
+#include "app/settings/settings_store.h"
 
-#include "app/regular_file.h"
+#include "app/settings/regular_file.h"
 
 #include <QDir>
 #include <QFile>
