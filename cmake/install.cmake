@@ -15,7 +15,8 @@ add_custom_command(OUTPUT ${install_dir}/mirevale.1.gz
   COMMAND sh -c "gzip -9nc mirevale.1 > mirevale.1.gz"
   WORKING_DIRECTORY ${install_dir}
   DEPENDS ${install_dir}/mirevale.1
-  COMMENT "Compressing the manual page")
+  COMMENT "Compressing the manual page"
+  VERBATIM)
 add_custom_target(mirevale_manual ALL DEPENDS ${install_dir}/mirevale.1.gz)
 
 install(TARGETS mirevale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

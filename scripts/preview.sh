@@ -18,10 +18,11 @@ fi
 
 fps=12
 size=480x270
-# Seconds of scene time shown, one stretch per slide: START LENGTH, in the
-# order they play (the open sea, the forest, the storm, rain rings, falling
-# code, the glass ball, the burning forest).
-stretches=(23 2.5  13 2.5  44 3  57 2.5  67 2  77 2  107 2.5)
+# Seconds of scene time shown, one stretch per slide, START LENGTH, while the
+# slide is fully shown: the forest, the open sea, the night lake, the storm,
+# rain rings and the burning forest. (The first slide shows from 0 to 12 s,
+# each further one for its fades and display time, 14 s for most.)
+stretches=(16 2  30 2  45 2  60 2.5  78 2  148 2)
 last=0
 for ((i = 0; i < ${#stretches[@]}; i += 2)); do
   end=$(echo "${stretches[i]} + ${stretches[i + 1]}" | bc)
