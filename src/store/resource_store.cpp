@@ -10,6 +10,7 @@
 #include "gfx/mesh.h"
 #include "gfx/picture.h"
 #include "params/compound.h"
+#include "store/frame_archive.h"
 
 namespace mirevale {
 
@@ -157,6 +158,33 @@ const TextureArray& ResourceStore::Textures(const DS_FileLink3& link) {
     Record(a, 0, CreateTexture(r));
   }
   return a;  // a file the document does not carry: no textures
+}
+
+const TextureArray& ResourceStore::AnimatedTextures(const DS_FileLink3& link) {
+  TextureArray& a = arrays_[link.key];
+  if (!a.textures.empty()) return a;
+  const auto id = uint32_t(link.key.stamp);
+  std::optional<std::span<const uint8_t>> bytes;
+  if (modules_ && link.key.IsModule()) bytes = modules_(link.key.path, kDdsType, id);
+  std::string why = "the module has no resource of that id";
+  std::optional<FrameArchive> archive;
+  if (bytes) {
+    try {
+      archive = ReadFrameArchive(*bytes);
+    } catch (const DocumentError& e) {
+      why = std::string("not a frame archive: ") + e.what();
+    }
+  }
+  if (!archive) {
+    device_.GetLog().Problem("animated picture " + ToUtf8(link.key.path) + " " + std::to_string(id) + ": " + why +
+                             "; shown as the still picture of that id");
+    return Textures(link);
+  }
+  a.textures.assign(archive->frames.size(), nullptr);
+  for (size_t i = 0; i < archive->frames.size(); ++i) Record(a, i, CreateTexture(archive->frames[i]));
+  a.frameTimes = std::move(archive->frameTimes);
+  data_[link.key] = std::move(archive->frames);
+  return a;
 }
 
 const DS_ResData* ResourceStore::RawData(const DS_FileLink3& link) {

@@ -58,6 +58,11 @@ class ResourceStore {
   // take the document past its texel budget or does not decode is left empty
   // (drawn as missing) and said so once in the device's log.
   const TextureArray& Textures(const DS_FileLink3& link);
+  // The frames and frame times of an animated picture: resource `stamp` of type
+  // "DDS" of the link's module, read as a frame archive (frame_archive.h), made
+  // once per key. Without such an archive (the built-in pack has none) the
+  // ordinary picture of the link, said once in the log.
+  const TextureArray& AnimatedTextures(const DS_FileLink3& link);
   // The first data record of a link, loaded from its module when needed; null
   // when there is none.
   const DS_ResData* RawData(const DS_FileLink3& link);

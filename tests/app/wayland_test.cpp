@@ -13,7 +13,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <sys/wait.h>
 
-#include "app/icon_view.h"
+#include "app/icons/icon_view.h"
 #include "app/wayland/layer_surface.h"
 #include "app/wayland/wayland_connection.h"
 #include "app/wayland/wayland_desktop.h"
@@ -268,9 +268,11 @@ TEST(WaylandDesktop, TheIconsAnswerTheSurfacesPointerAndKeyboard) {
   ClearingDesktop d;
   ASSERT_TRUE(d.Open());
   wayland::WaylandDesktop& desktop = d.desktop;
-  desktop.SetInteractive(true);
-  DesktopIcons icons(desktop.inputWindow(), fixture.desktop(), fixture.places(), desktop.PrimaryPixels(),
-                     desktop.PrimaryScale(), true);
+  QWindow window;  // what the icons take their events from, as on X11
+  window.resize(desktop.surfaces().front()->size());
+  desktop.SetInputTarget(&window);
+  DesktopIcons icons(&window, fixture.desktop(), fixture.places(), desktop.PrimaryPixels(), desktop.PrimaryScale(),
+                     true);
   ASSERT_FALSE(icons.icons().empty());
   const DesktopIcons::Icon& first = icons.icons().front();
   const QPointF at = icons.VisualRect(first).center();
@@ -300,15 +302,17 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
   ASSERT_TRUE(d.Open());
   // Mapped first: a surface without a buffer takes no input.
   ASSERT_TRUE(d.DrawUntil([&] { return !d.desktop.PictureNeeded(); }, 5000));
-  DesktopIcons icons(d.desktop.inputWindow(), fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(),
-                     d.desktop.PrimaryScale(), true);
+  QWindow input;
+  input.resize(d.desktop.surfaces().front()->size());
+  DesktopIcons icons(&input, fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(), d.desktop.PrimaryScale(),
+                     true);
   ASSERT_FALSE(icons.icons().empty());
   const QString name = icons.icons().front().item.fileName;
   const QPoint at = icons.VisualRect(icons.icons().front()).center();
   VirtualPointer pointer;
   ASSERT_TRUE(pointer.Connect()) << "no virtual pointer";
   auto clicked = [&](bool interactive) {
-    d.desktop.SetInteractive(interactive);
+    d.desktop.SetInputTarget(interactive ? &input : nullptr);
     // Away and back, so the pointer enters the surface anew.
     pointer.MoveTo(at.x() + 200, at.y() + 200, {640, 400});
     d.DrawUntil([] { return false; }, 200);
@@ -316,7 +320,7 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
     pointer.Click(BTN_LEFT);
     return d.DrawUntil([&] { return icons.Find(name)->selected; }, 2000);
   };
-  EXPECT_FALSE(clicked(false)) << "icons off, yet the background took the click";
+  EXPECT_FALSE(clicked(false)) << "no one takes input, yet the background took the click";
   EXPECT_TRUE(clicked(true)) << "the click did not reach the icons";
 }
 
