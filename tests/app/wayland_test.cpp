@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QThread>
 #include <linux/input-event-codes.h>
@@ -268,11 +272,9 @@ TEST(WaylandDesktop, TheIconsAnswerTheSurfacesPointerAndKeyboard) {
   ClearingDesktop d;
   ASSERT_TRUE(d.Open());
   wayland::WaylandDesktop& desktop = d.desktop;
-  QWindow window;  // what the icons take their events from, as on X11
-  window.resize(desktop.surfaces().front()->size());
-  desktop.SetInputTarget(&window);
-  DesktopIcons icons(&window, fixture.desktop(), fixture.places(), desktop.PrimaryPixels(), desktop.PrimaryScale(),
-                     true);
+  desktop.SetInteractive(true);
+  DesktopIcons icons(desktop.inputWindow(), fixture.desktop(), fixture.places(), desktop.PrimaryPixels(),
+                     desktop.PrimaryScale(), true);
   ASSERT_FALSE(icons.icons().empty());
   const DesktopIcons::Icon& first = icons.icons().front();
   const QPointF at = icons.VisualRect(first).center();
@@ -302,17 +304,15 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
   ASSERT_TRUE(d.Open());
   // Mapped first: a surface without a buffer takes no input.
   ASSERT_TRUE(d.DrawUntil([&] { return !d.desktop.PictureNeeded(); }, 5000));
-  QWindow input;
-  input.resize(d.desktop.surfaces().front()->size());
-  DesktopIcons icons(&input, fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(), d.desktop.PrimaryScale(),
-                     true);
+  DesktopIcons icons(d.desktop.inputWindow(), fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(),
+                     d.desktop.PrimaryScale(), true);
   ASSERT_FALSE(icons.icons().empty());
   const QString name = icons.icons().front().item.fileName;
   const QPoint at = icons.VisualRect(icons.icons().front()).center();
   VirtualPointer pointer;
   ASSERT_TRUE(pointer.Connect()) << "no virtual pointer";
   auto clicked = [&](bool interactive) {
-    d.desktop.SetInputTarget(interactive ? &input : nullptr);
+    d.desktop.SetInteractive(interactive);
     // Away and back, so the pointer enters the surface anew.
     pointer.MoveTo(at.x() + 200, at.y() + 200, {640, 400});
     d.DrawUntil([] { return false; }, 200);
@@ -320,8 +320,178 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
     pointer.Click(BTN_LEFT);
     return d.DrawUntil([&] { return icons.Find(name)->selected; }, 2000);
   };
-  EXPECT_FALSE(clicked(false)) << "no one takes input, yet the background took the click";
+  EXPECT_FALSE(clicked(false)) << "icons off, yet the background took the click";
   EXPECT_TRUE(clicked(true)) << "the click did not reach the icons";
+}
+
+// [SECTION] The player on sway
+
+// The player program on the session's compositor, with a private home (no
+// desktop icons, no settings window) and the session's runtime folder.
+class PlayerOnSway {
+ public:
+  PlayerOnSway(SwaySession& sway, const QString& settings = {}) : sway_(sway) {
+    const QString home = sway.home() + "/home";
+    QDir().mkpath(home + "/Desktop");
+    QDir().mkpath(home + "/.config/mirevale");
+    QFile ini(home + "/.config/mirevale/settings.ini");
+    if (ini.open(QIODevice::WriteOnly))
+      ini.write(("[Mirevale]\nShow dialog=0\n\"Language\"=0\n" + settings).toUtf8());
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("HOME", home);
+    env_.insert("XDG_CONFIG_HOME", home + "/.config");
+    env_.remove("DISPLAY");
+  }
+  ~PlayerOnSway() {
+    if (process_.state() == QProcess::NotRunning) return;
+    Run({"quit"});
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished();
+  }
+  void Start(const QStringList& args) {
+    process_.setProcessEnvironment(env_);
+    process_.start(MIREVALE_BINARY, args);
+  }
+  QByteArray Run(const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(MIREVALE_BINARY, args);
+    if (!p.waitForFinished(10000)) p.kill();
+    return p.readAllStandardOutput();
+  }
+  QByteArray Status() { return Run({"status"}); }
+  long Frames() {
+    static const QRegularExpression frames("^frames: (\\d+)$", QRegularExpression::MultilineOption);
+    QRegularExpressionMatch m = frames.match(QString::fromUtf8(Status()));
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+  }
+  QProcess& process() { return process_; }
+
+ private:
+  SwaySession& sway_;
+  QProcessEnvironment env_;
+  QProcess process_;
+};
+
+// A still scene whose picture is known: four coloured quadrants.
+QString BuildQuadrantScene(const QString& dir) {
+  QImage picture(64, 40, QImage::Format_RGB32);
+  QPainter p(&picture);
+  p.fillRect(0, 0, 32, 20, QColor(200, 40, 40));
+  p.fillRect(32, 0, 32, 20, QColor(40, 200, 40));
+  p.fillRect(0, 20, 32, 20, QColor(40, 40, 200));
+  p.fillRect(32, 20, 32, 20, QColor(220, 220, 60));
+  p.end();
+  if (!picture.save(dir + "/quadrants.png")) return {};
+  QFile json(dir + "/quadrants.json");
+  if (!json.open(QIODevice::WriteOnly)) return {};
+  json.write(R"({"DS_SlideShow_Light": {"slides": [{"class": "DS_SlideContainer", "displayTime": 60,
+      "name": "Still", "layer": {"class": "DS_2D_Light", "picture": {"path": "quadrants.png", "stamp": 0}},
+      "constructors": []}]},
+     "DS_DocResManager": {"pictureSources": [{"key": {"path": "quadrants.png"},
+       "records": [{"data": {"name": "quadrants.png", "file": "quadrants.png"}}]}]}})");
+  json.close();
+  const QString out = dir + "/quadrants.mvl";
+  QProcess build;
+  build.start(MIREVALE_BINARY, {"build", dir + "/quadrants.json", "-o", out});
+  build.waitForFinished(30000);
+  return QFile::exists(out) ? out : QString();
+}
+
+// The share of pixels farther than `tolerance` from the reference's, in any channel.
+double Mismatch(const QImage& a, const QImage& b, int tolerance = 16) {
+  if (a.size() != b.size()) return 1;
+  long off = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance ||
+          std::abs(p.blue() - q.blue()) > tolerance)
+        ++off;
+    }
+  return double(off) / (a.width() * a.height());
+}
+
+TEST(PlayerOnSway, TheOutputShowsTheSceneAsRenderDrawsIt) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  const QString scene = BuildQuadrantScene(sway.home());
+  ASSERT_FALSE(scene.isEmpty());
+  PlayerOnSway player(sway);
+  player.Run({"render", scene, "--size", "640x400", "--time", "0", "-o",
+                                          sway.home() + "/render.png"});
+  const QImage expected(sway.home() + "/render.png");
+  ASSERT_FALSE(expected.isNull());
+  player.Start({scene});
+  QImage shot;
+  const bool same = WaitFor(
+      [&] {
+        shot = sway.Screenshot();
+        return !shot.isNull() && Mismatch(shot.convertToFormat(QImage::Format_RGB32),
+                                          expected.convertToFormat(QImage::Format_RGB32)) < 0.01;
+      },
+      20000);
+  Keep(shot, "player-scene");
+  EXPECT_TRUE(same) << "the output does not show the scene; status:\n" << player.Status().toStdString();
+  EXPECT_TRUE(player.Status().contains("wayland")) << player.Status().toStdString();
+}
+
+TEST(PlayerOnSway, AllFillsAnOutputAddedWhilePlaying) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  const QString scene = BuildQuadrantScene(sway.home());
+  ASSERT_FALSE(scene.isEmpty());
+  PlayerOnSway player(sway, "Monitors=all\n");
+  player.Start({scene});
+  ASSERT_TRUE(WaitFor([&] { return player.Frames() > 0; }, 20000)) << player.Status().toStdString();
+  sway.Msg({"create_output"});
+  sway.Msg({"output", "HEADLESS-2", "mode", "320x200", "position", "640", "0"});
+  // The same frame, at the new output's size: its quadrants where the scene's are.
+  QImage shot;
+  const bool filled = WaitFor(
+      [&] {
+        shot = sway.Screenshot("HEADLESS-2");
+        return !shot.isNull() && shot.size() == QSize(320, 200) &&
+               Distance(shot, QColor(200, 40, 40), QRect(40, 25, 60, 40)) < 24 &&
+               Distance(shot, QColor(220, 220, 60), QRect(220, 135, 60, 40)) < 24;
+      },
+      20000);
+  Keep(shot, "player-added-output");
+  EXPECT_TRUE(filled) << player.Status().toStdString();
+}
+
+TEST(PlayerOnSway, AFullscreenWindowStopsTheDrawing) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  PlayerOnSway player(sway);
+  player.Start({});  // the demo: it moves
+  ASSERT_TRUE(WaitFor([&] { return player.Frames() > 3; }, 30000)) << player.Status().toStdString();
+  sway.Launch({"foot", "--window-size-pixels=320x160"});
+  ASSERT_TRUE(WaitFor([&] { return HasFoot(sway); }, 15000));
+  sway.Msg({"[app_id=foot]", "fullscreen", "enable"});
+  ASSERT_TRUE(WaitFor([&] { return player.Status().startsWith("state: paused"); }, 10000))
+      << player.Status().toStdString();
+  const long frames = player.Frames();
+  QThread::msleep(2000);
+  EXPECT_EQ(player.Frames(), frames) << "frames drawn under a fullscreen window";
+  sway.Msg({"[app_id=foot]", "fullscreen", "disable"});
+  EXPECT_TRUE(WaitFor([&] { return player.Frames() > frames; }, 10000)) << player.Status().toStdString();
+}
+
+TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  PlayerOnSway player(sway);
+  player.Start({});
+  ASSERT_TRUE(WaitFor([&] { return player.Frames() > 0; }, 30000)) << player.Status().toStdString();
+  sway.Kill();
+  ASSERT_TRUE(player.process().waitForFinished(10000)) << "the player goes on without its compositor";
+  EXPECT_EQ(player.process().exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
+  const QByteArray err = player.process().readAllStandardError();
+  EXPECT_TRUE(err.contains("Wayland")) << err.toStdString();
+  // (The audio library may leave a folder of its own there.)
+  EXPECT_TRUE(QDir(sway.clientRuntime()).entryList({"mirevale*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+      << "something of the run is left in the runtime folder";
 }
 
 }  // namespace

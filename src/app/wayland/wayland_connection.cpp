@@ -27,10 +27,8 @@ constexpr uint32_t kXdgOutputVersion = 3;
 struct OutputListeners {
   static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
                        int32_t) {}
-  static void Mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t refresh) {
-    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-    static_cast<Output*>(data)->pendingMode = QSize(width, height);
-    static_cast<Output*>(data)->pendingRefresh = refresh;
+  static void Mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Output*>(data)->pendingMode = QSize(width, height);
   }
   static void Done(void* data, wl_output*) {
     auto* o = static_cast<Output*>(data);
@@ -46,12 +44,8 @@ struct OutputListeners {
 
   // xdg-output: the name for outputs older than version 4. Its `done` is
   // deprecated from version 3 (wl_output.done applies it).
-  static void XdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
-    static_cast<Output*>(data)->pendingLogical.moveTopLeft(QPoint(x, y));
-  }
-  static void XdgSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
-    static_cast<Output*>(data)->pendingLogical.setSize(QSize(width, height));
-  }
+  static void XdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+  static void XdgSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
   static void XdgDone(void*, zxdg_output_v1*) {}
   static void XdgName(void* data, zxdg_output_v1*, const char* name) {
     auto* o = static_cast<Output*>(data);
@@ -186,8 +180,6 @@ void Connection::OutputDone(Output& output) {
                        output.scale != output.pendingScale;
   output.name = output.pendingName;
   output.mode = output.pendingMode;
-  output.refreshMilliHz = output.pendingRefresh;
-  output.logical = output.pendingLogical;
   output.scale = output.pendingScale;
   output.ready = true;
   if (changed) emit OutputsChanged();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QObject>
-#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -35,16 +34,12 @@ struct Output {
   zxdg_output_v1* xdgOutput = nullptr;
   QString name;         // e.g. "DP-1"; empty until the compositor tells
   QSize mode;           // current mode, pixels
-  int refreshMilliHz = 0;
   int scale = 1;
-  QRect logical;        // place and size in the desktop's layout (xdg-output); empty when unknown
   bool ready = false;   // described at least once
   // Being described: applied at `done`.
   QString pendingName;
   QSize pendingMode;
-  int pendingRefresh = 0;
   int pendingScale = 1;
-  QRect pendingLogical;
 };
 
 class Connection : public QObject {

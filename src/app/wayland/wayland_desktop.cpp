@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/wayland/layer_surface.h"
@@ -36,9 +37,10 @@ bool WaylandDesktop::Open(const QString& display, std::string* error) {
   present_ = std::make_shared<PresentState>();
   untaken_ = std::make_unique<EglGlContext>(*egl_, present_);
 
+  inputWindow_ = std::make_unique<QWindow>();
   input_ = std::make_unique<Input>(*connection_, [this](wl_surface* s) -> QObject* {
     // The icons live on the first surface.
-    return !surfaces_.empty() && surfaces_.front()->surface() == s ? inputTarget_.data() : nullptr;
+    return !surfaces_.empty() && surfaces_.front()->surface() == s ? inputWindow_.get() : nullptr;
   }, [this](wl_surface* s) {
     for (const auto& surface : surfaces_)
       if (surface->surface() == s) return surface->scale();
@@ -61,15 +63,9 @@ void WaylandDesktop::SetOutputs(bool all, const QString& output) {
   Rebuild();
 }
 
-void WaylandDesktop::SetShown(bool shown) {
-  if (shown == shown_) return;
-  shown_ = shown;
-  Rebuild();
-}
-
-void WaylandDesktop::SetInputTarget(QObject* target) {
-  inputTarget_ = target;
-  for (size_t i = 0; i < surfaces_.size(); ++i) surfaces_[i]->SetInteractive(target && i == 0);
+void WaylandDesktop::SetInteractive(bool interactive) {
+  interactive_ = interactive;
+  for (size_t i = 0; i < surfaces_.size(); ++i) surfaces_[i]->SetInteractive(interactive && i == 0);
 }
 
 // One surface per chosen output, the icons' output first; surfaces on outputs
@@ -83,7 +79,7 @@ void WaylandDesktop::Rebuild() {
   for (const auto& o : connection_->outputs()) {
     if (!o->ready) continue;
     if (!named) named = o.get();  // the first announced
-    if (shown_ && (all_ || o.get() == named)) chosen.push_back(o.get());
+    if (all_ || o.get() == named) chosen.push_back(o.get());
   }
   std::stable_partition(chosen.begin(), chosen.end(), [named](const Output* o) { return o == named; });
 
@@ -108,9 +104,10 @@ void WaylandDesktop::Rebuild() {
     if (s) changed = true;  // left over: goes now
   present_->target = nullptr;
   surfaces_ = std::move(next);
-  SetInputTarget(inputTarget_);
+  SetInteractive(interactive_);
   present_->target = surfaces_.empty() ? nullptr : &surfaces_.front()->target();
   present_->shownAgain = surfaces_.size() > 1;
+  if (!surfaces_.empty()) inputWindow_->resize(surfaces_.front()->size());
   connection_->Flush();
   if (changed) emit SurfacesChanged();
 }
@@ -118,8 +115,8 @@ void WaylandDesktop::Rebuild() {
 void WaylandDesktop::Notify(LayerSurface& surface, int event) {
   switch (LayerSurface::Event(event)) {
     case LayerSurface::Event::Configured:
+      if (&surface == surfaces_.front().get()) inputWindow_->resize(surface.size());
       emit SurfacesChanged();
-      if (surface.fresh()) emit Configured();
       break;
     case LayerSurface::Event::Closed:
       // Made again, outside the compositor's event: unless it never got a size
@@ -195,29 +192,14 @@ int WaylandDesktop::PresentFrame(const std::function<void()>& render, const std:
   return shown;
 }
 
-bool WaylandDesktop::MakeCurrent(int i) {
-  if (!present_ || i < 0 || i >= int(surfaces_.size()) || !surfaces_[i]->ready()) return false;
-  present_->target = &surfaces_[i]->target();
-  return egl_->MakeCurrent(surfaces_[i]->target().surface);
-}
-
-void WaylandDesktop::Present(int i) {
-  if (i < 0 || i >= int(surfaces_.size()) || connection_->lost()) return;
-  surfaces_[i]->Present();
-  // Waiting for a free buffer, EGL reads the socket: callbacks that came with
-  // it wait in our queue, where no socket notifier sees them.
-  connection_->DispatchPending();
-}
-
 std::vector<WaylandDesktop::OutputState> WaylandDesktop::Outputs() const {
   std::vector<OutputState> out;
   if (!connection_) return out;
   for (const auto& o : connection_->outputs()) {
     if (!o->ready) continue;
-    OutputState st{o->name, o->mode, o->logical, o->scale, o->refreshMilliHz, false, false};
+    OutputState st{o->name, o->mode, o->scale, false};
     for (const auto& s : surfaces_)
       if (&s->output() == o.get() && s->ready()) st.shown = true;
-    st.main = !surfaces_.empty() && &surfaces_.front()->output() == o.get();
     out.push_back(st);
   }
   return out;

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QRect>
 #include <QSize>
 #include <QString>
 #include <chrono>
@@ -16,6 +14,8 @@
 #include <vector>
 
 #include "gfx/gl_context.h"
+
+class QWindow;
 
 namespace mirevale::app::wayland {
 
@@ -44,12 +44,8 @@ class WaylandDesktop : public QObject {
   // one named `output` ("Output"; empty or not there: the first announced).
   // The named one, else the first, carries the desktop icons.
   void SetOutputs(bool all, const QString& output);
-  // Shown: a surface on each chosen output. Hidden: none (a layer surface is
-  // hidden by letting it go; it is made again when shown).
-  void SetShown(bool shown);
-  // Mouse and key events on the first surface go to `target` (null: to
-  // nobody, and the surfaces take no input at all).
-  void SetInputTarget(QObject* target);
+  // Pointer and keyboard reach the icons (true), or pass through.
+  void SetInteractive(bool interactive);
   // Waits (a little) until the first surface has its size.
   bool WaitUntilReady(int timeoutMs);
 
@@ -74,20 +70,16 @@ class WaylandDesktop : public QObject {
   // Returns how many surfaces got it.
   int PresentFrame(const std::function<void()>& render, const std::function<void()>& again);
 
-  // Surface `i` current (the device presents into it); then Present(i).
-  bool MakeCurrent(int i);
-  void Present(int i);
-
+  // Where the icons' mouse and keyboard events arrive, sized like the first
+  // surface (in surface units); never shown.
+  QWindow* inputWindow() const { return inputWindow_.get(); }
   Input* input() const { return input_.get(); }
   Connection* connection() const { return connection_.get(); }
 
   struct OutputState {
     QString name;
-    QSize pixels;    // the output's mode
-    QRect logical;   // in the layout; empty when the compositor does not say
+    QSize pixels;  // the output's mode
     int scale = 1;
-    int refreshMilliHz = 0;
-    bool main = false;   // the first surface's (the icons')
     bool shown = false;  // a surface of ours is on it and has its size
   };
   std::vector<OutputState> Outputs() const;
@@ -96,8 +88,6 @@ class WaylandDesktop : public QObject {
  signals:
   // Surfaces came, went or changed size or scale.
   void SurfacesChanged();
-  // A surface was configured (first, or to a new size): it needs a picture.
-  void Configured();
   // A surface asked for a frame (after its callback came).
   void FrameRequested();
   // The compositor went away: nothing more can be shown.
@@ -112,14 +102,14 @@ class WaylandDesktop : public QObject {
   std::shared_ptr<PresentState> present_;
   std::unique_ptr<EglGlContext> untaken_;  // until the device takes it
   std::unique_ptr<Input> input_;
-  QPointer<QObject> inputTarget_;
-  bool shown_ = true;
+  std::unique_ptr<QWindow> inputWindow_;
   std::vector<std::unique_ptr<LayerSurface>> surfaces_;
   // Outputs whose surface the compositor closed before ever sizing it: not
   // asked again until the output changes.
   std::vector<uint32_t> refused_;
   bool all_ = false;
   QString outputName_;
+  bool interactive_ = false;
   bool rebuildQueued_ = false;
 };
 
