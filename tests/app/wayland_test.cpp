@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -15,9 +16,15 @@
 #include <QThread>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/icons/icon_view.h"
+#include "app/wayland/exit_sentinel.h"
 #include "app/wayland/layer_surface.h"
 #include "app/wayland/wayland_connection.h"
 #include "app/wayland/wayland_desktop.h"
@@ -324,6 +331,44 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
   EXPECT_TRUE(clicked(true)) << "the click did not reach the icons";
 }
 
+// A process ended by _exit (as Qt's Wayland platform ends it when the
+// compositor goes) leaves nothing behind that it named to its sentinel; what
+// it removed itself, and what is someone else's by then, stays as it is.
+TEST(ExitSentinel, RemovesWhatAnAbruptlyEndedProcessLeft) {
+  QTemporaryDir dir;
+  const std::string base = QFile::encodeName(dir.path()).toStdString();
+  const std::string socket = base + "/run/control", folder = base + "/music-x", replaced = base + "/replaced";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!StartExitSentinel()) ::_exit(2);
+    ::mkdir((base + "/run").c_str(), 0700);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
+    ::mkdir(folder.c_str(), 0700);
+    ::close(::open((folder + "/song.mp3").c_str(), O_CREAT | O_WRONLY, 0600));
+    ::mkdir(replaced.c_str(), 0700);
+    RemoveAfterExit(socket);
+    RemoveAfterExit(folder);
+    RemoveAfterExit(replaced);
+    ::usleep(100000);  // the sentinel has read the names
+    // Another process's folder under the same name by now: not ours to remove.
+    ::mkdir((replaced + "-other").c_str(), 0700);
+    ::rmdir(replaced.c_str());
+    ::rename((replaced + "-other").c_str(), replaced.c_str());
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 1) << "the child could not set up";
+  EXPECT_TRUE(WaitFor([&] { return !QFile::exists(QString::fromStdString(socket)); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !QFile::exists(QString::fromStdString(folder)); }, 5000));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(base + "/run"))) << "the socket's folder, empty, goes too";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(replaced)));
+}
+
 // [SECTION] The player on sway
 
 // The player program on the session's compositor, with a private home (no
@@ -492,6 +537,24 @@ TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
   // (The audio library may leave a folder of its own there.)
   EXPECT_TRUE(QDir(sway.clientRuntime()).entryList({"mirevale*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
       << "something of the run is left in the runtime folder";
+}
+
+// A picture for the README: the demo on sway's background layer, with a
+// terminal floating over it that shows what `mirevale status` says.
+TEST(PlayerOnSway, ScreenshotOfTheWaylandDesktop) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({1280, 720}));
+  PlayerOnSway player(sway);
+  player.Start({});
+  ASSERT_TRUE(WaitFor([&] { return player.Frames() > 3; }, 30000)) << player.Status().toStdString();
+  sway.Launch({"foot", "--window-size-chars=64x12", "sh", "-c",
+               QString("'%1' status; exec sleep 600").arg(MIREVALE_BINARY)});
+  ASSERT_TRUE(WaitFor([&] { return HasFoot(sway); }, 15000));
+  QThread::msleep(1500);
+  const QImage shot = sway.Screenshot();
+  ASSERT_FALSE(shot.isNull());
+  QDir().mkpath(MIREVALE_SCREENSHOT_DIR);
+  EXPECT_TRUE(shot.save(QString(MIREVALE_SCREENSHOT_DIR) + "/wayland.png"));
 }
 
 }  // namespace
