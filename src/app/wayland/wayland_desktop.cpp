@@ -175,12 +175,17 @@ bool WaylandDesktop::Unseen() const {
 
 int WaylandDesktop::PresentFrame(const std::function<void()>& render, const std::function<void()>& again) {
   if (!present_ || connection_->lost()) return 0;
+  // The device learns at a present whether frames go to more than one surface;
+  // until then it drew straight into the first and kept nothing to show
+  // again: the frame that brings the change is drawn anew for the others.
+  const bool drawAgain = present_->shownAgain != shownAgainBefore_;
+  shownAgainBefore_ = present_->shownAgain;
   int shown = 0;
   for (const auto& s : surfaces_) {
     if (!s->frameWanted()) continue;
     present_->target = &s->target();
     if (!egl_->MakeCurrent(s->target().surface)) continue;
-    if (shown == 0) render();
+    if (shown == 0 || drawAgain) render();
     else again();
     s->Present();
     ++shown;

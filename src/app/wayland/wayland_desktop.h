@@ -111,6 +111,7 @@ class WaylandDesktop : public QObject {
   QString outputName_;
   bool interactive_ = false;
   bool rebuildQueued_ = false;
+  bool shownAgainBefore_ = false;  // as the device saw it at the last frame
 };
 
 }  // namespace mirevale::app::wayland
