@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "app/gl_scene_host.h"
-#include "app/control_channel.h"
+#include "app/control/control_channel.h"
 #include "app/player.h"
 #include "cli/arguments.h"
 

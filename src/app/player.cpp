@@ -10,17 +10,17 @@
 
 #include "app/commands.h"
 #include "app/document_source.h"
-#include "app/icon_items.h"
-#include "app/icon_neighbours.h"
-#include "app/icon_view.h"
-#include "app/links.h"
-#include "app/player_window.h"
-#include "app/settings_window.h"
-#include "app/strings.h"
-#include "app/tray.h"
-#include "app/desktop_watch.h"
-#include "app/session_watch.h"
-#include "app/desktop_window.h"
+#include "app/icons/icon_items.h"
+#include "app/icons/icon_neighbours.h"
+#include "app/icons/icon_view.h"
+#include "app/ui/links.h"
+#include "app/x11/player_window.h"
+#include "app/ui/settings_window.h"
+#include "app/ui/strings.h"
+#include "app/ui/tray.h"
+#include "app/x11/desktop_watch.h"
+#include "app/session/session_watch.h"
+#include "app/x11/desktop_window.h"
 
 namespace mirevale::app {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/autorun.h"
+#include "app/settings/autorun.h"
 #include "app/frame_pacing.h"
 #include "app/scene_host.h"
-#include "app/settings_store.h"
+#include "app/settings/settings_store.h"
 
 namespace mirevale::app {
 

@@ -1,4 +1,4 @@
-#include "app/control_channel.h"
+#include "app/control/control_channel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
-#include "app/settings_store.h"
+#include "app/settings/settings_store.h"
 #include "window_support.h"
 #include "x_session.h"
 
