@@ -73,6 +73,9 @@ class PictureSet {
   // Once a frame: takes what the decoder has done and uploads a band of it.
   void Pump();
 
+  // No picture is being decoded ahead or uploaded: the decoded texels in
+  // flight (a picture's worth of memory, for a few frames) are gone.
+  bool Settled() const { return jobs_.empty() && uploading_.empty(); }
   // Texels of the pictures that hold texels, or are being decoded for it.
   uint64_t residentTexels() const { return residentTexels_; }
 

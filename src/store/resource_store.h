@@ -104,6 +104,8 @@ class ResourceStore {
   void ShowSlides(int current, int next) { pictures_.Show(current, next); }
   // Once a frame: pictures decoded ahead reach the device.
   void Pump() { pictures_.Pump(); }
+  // Nothing decoded ahead is in flight (PictureSet::Settled).
+  bool PicturesSettled() const { return pictures_.Settled(); }
 
   gfx::Device& device() { return device_; }
   // Texels of the pictures that hold texels now (or are being decoded for
