@@ -5,17 +5,18 @@
 #include "cli/command_table.h"
 #include "cli/option_parser.h"
 #include "document/document.h"
+#include "document/document_file.h"
 #include "archive/source.h"
 
 namespace mirevale::cli {
 
 namespace {
 
-// Reads the document of FILE (a document, a packed player or a Windows executable).
-Document LoadFile(const std::string& path, std::vector<uint8_t>& storage) {
+// The stored document of FILE (a document, a packed player, a Windows
+// executable or a JSON scene); `storage` keeps its bytes.
+std::span<const uint8_t> FileDocument(const std::string& path, std::vector<uint8_t>& storage) {
   storage = ReadFileBytes(path);
-  DocumentBytes located = LocateDocument(storage);
-  return ReadDocument(located.bytes);
+  return DocumentInFile(storage, std::filesystem::path(path).parent_path());
 }
 
 // FILE and "-o OUT" of `command`; false (the usage shown, *code set) when
@@ -47,7 +48,7 @@ int Dump(const std::vector<std::string>& args) {
   const bool withData = parsed->Has("--with-data");
   try {
     std::vector<uint8_t> storage;
-    Document doc = LoadFile(file, storage);
+    Document doc = ReadDocument(FileDocument(file, storage));
     std::cout << DocumentToJson(doc, withData).dump(2) << "\n";
     if (doc.trailingBytes)
       std::cerr << "note: " << doc.trailingBytes << " bytes follow the resource store and were ignored\n";
@@ -89,10 +90,10 @@ int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
   try {
     // Check the document reads before carrying it.
     std::vector<uint8_t> storage;
-    LoadFile(in, storage);
-    DocumentBytes doc = LocateDocument(storage);
+    std::span<const uint8_t> doc = FileDocument(in, storage);
+    ReadDocument(doc);
     std::vector<uint8_t> program = ReadFileBytes(selfPath);
-    WriteFileBytes(out, PackDocument(program, doc.bytes));
+    WriteFileBytes(out, PackDocument(program, doc));
     std::filesystem::permissions(out, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                           std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "demo/demo_document.h"
 #include "archive/source.h"
+#include "document/document_file.h"
 
 namespace mirevale::cli {
 
@@ -13,7 +14,7 @@ bool LoadSceneInput(const std::string& path, const std::string& commonRes, Scene
   } else {
     try {
       out.storage = ReadFileBytes(path);
-      out.document = LocateDocument(out.storage).bytes;
+      out.document = DocumentInFile(out.storage, std::filesystem::path(path).parent_path());
     } catch (const std::exception& e) {
       *error = std::string(kWrongFormat) + "\n" + path + ": " + e.what();
       return false;
