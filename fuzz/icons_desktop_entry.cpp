@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/icon_desktop_entry.h"
+#include "app/icons/icon_desktop_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -79,6 +79,23 @@ gif = bytes([0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0
 open(f'{corpus}/fuzz_gfx_picture/dot.gif', 'wb').write(gif)
 EOF
 
+# A module frame archive: frame times, then records (two pictures of the pack
+# carried, one naming a module picture).
+seeds fuzz_frame_archive
+python3 - "$corpus" "$build/resources/pack" << 'EOF'
+import struct, sys
+corpus, pack = sys.argv[1], sys.argv[2]
+def text(s):
+    return bytes([0xFF, 0xFE, 0xFF, len(s)]) + s.encode('utf-16-le')
+def record(id, module, data, name):
+    return struct.pack('<I', id) + text(module) + struct.pack('<I', len(data)) + data + text(name)
+a = open(f'{pack}/glow_strip.png', 'rb').read()
+b = open(f'{pack}/clock_hands.png', 'rb').read()
+archive = struct.pack('<IfffI', 3, 0.1, 0.2, 0.1, 3)
+archive += record(0, '', a, 'a.png') + record(5, 'common_res.dll', b'', '') + record(0, '', b, 'b.png')
+open(f'{corpus}/fuzz_frame_archive/three_frames.bin', 'wb').write(archive)
+EOF
+
 # Launchers: one plain, one with translations, field codes and quoting.
 seeds fuzz_icons_desktop_entry
 printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %%F\nIcon=text-editor\n' \

@@ -18,6 +18,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   # the desktop player
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libx11-dev libxrandr-dev libxss-dev
+  # the icon is drawn as SVG and rendered to PNG at build time
+  qt6-svg-dev
   # desktop icons: file-type icons, file types, the desktop folder and the default opener
   adwaita-icon-theme shared-mime-info xdg-user-dirs xdg-utils
   # Windows executables for the PE reader's tests
@@ -26,6 +28,8 @@ packages=(
   xvfb openbox tint2 x11-utils xdotool
   # a private bus for the stand-in UPower of the battery tests
   dbus-daemon
+  # the Debian package and its checks; the shells whose completions are tested
+  dpkg-dev lintian desktop-file-utils appstream man-db zsh fish
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test twice:
-#   1. the normal build (build/), every test;
+#   1. the normal build (build/), every test, then the Debian package made from
+#      it, installed, run and removed;
 #   2. build-sanitize/, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      the same suite again: any finding (leaks included) ends the program and
 #      fails its test, and so fails this script.
@@ -15,6 +16,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVALE_PLAYER
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 echo "test.sh: normal build and tests took $((SECONDS - start)) s"
+
+# The Debian package made from that build: lintian, installed with apt-get, run,
+# validated and removed again (tests/package/check_package.sh).
+start=$SECONDS
+bash tests/package/check_package.sh build
+echo "test.sh: package check took $((SECONDS - start)) s"
 
 # Lean: no benchmarks or fuzzers, the suite is what this tree is for.
 start=$SECONDS

@@ -10,17 +10,17 @@
 
 #include "app/commands.h"
 #include "app/document_source.h"
-#include "app/icon_items.h"
-#include "app/icon_neighbours.h"
-#include "app/icon_view.h"
-#include "app/links.h"
-#include "app/player_window.h"
-#include "app/settings_window.h"
-#include "app/strings.h"
-#include "app/tray.h"
-#include "app/desktop_watch.h"
-#include "app/session_watch.h"
-#include "app/desktop_window.h"
+#include "app/icons/icon_items.h"
+#include "app/icons/icon_neighbours.h"
+#include "app/icons/icon_view.h"
+#include "app/ui/links.h"
+#include "app/x11/player_window.h"
+#include "app/ui/settings_window.h"
+#include "app/ui/strings.h"
+#include "app/ui/tray.h"
+#include "app/x11/desktop_watch.h"
+#include "app/session/session_watch.h"
+#include "app/x11/desktop_window.h"
 
 namespace mirevale::app {
 
@@ -97,8 +97,8 @@ int Player::Start() {
   connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
 
   // The scene.
-  // An autostart plays the scene the user chose last, not the demo.
-  const std::string remembered = options_.atLogin ? settings_.Scene().toStdString() : std::string();
+  // An autostart, or a start from the menu, plays the scene the user chose last, not the demo.
+  const std::string remembered = options_.lastScene ? settings_.Scene().toStdString() : std::string();
   try {
     PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
     scene_->SetDocumentPath(played.file);

@@ -61,6 +61,10 @@ struct TooDeep {
 }  // namespace
 
 Json ParseJson(std::span<const uint8_t> text) {
+  // Room for a whole document's bytes in base64, and no more.
+  if (text.size() > 2 * kMaxDocumentBytes)
+    throw DocumentError("the JSON is " + std::to_string(text.size() >> 20) + " MiB; a scene's JSON is at most " +
+                        std::to_string(2 * kMaxDocumentBytes >> 20) + " MiB");
   TextBuffer buffer(text);
   std::istream in(&buffer);
   auto limit = [&](int depth, Json::parse_event_t event, Json&) {

@@ -127,7 +127,8 @@ class JsonReader : public Archive {
 inline constexpr int kMaxJsonDepth = 256;
 
 // `text` as JSON. Throws DocumentError saying where it stops being JSON, or
-// where it nests deeper than kMaxJsonDepth.
+// where it nests deeper than kMaxJsonDepth; text beyond twice
+// kMaxDocumentBytes (a whole document in base64) is refused unread.
 Json ParseJson(std::span<const uint8_t> text);
 
 // FNV-1a, 64-bit, as 16 hex digits: a fingerprint of a buffer's bytes.

@@ -4,49 +4,53 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/command_table.h"
+#include "cli/option_parser.h"
 #include "document/document.h"
+#include "document/document_file.h"
 #include "archive/source.h"
 
 namespace mirevale::cli {
 
 namespace {
 
-int Usage(const char* text) {
-  std::cerr << "usage: " << text << "\n";
-  return 2;
-}
-
-// Reads the document of FILE (a document, a packed player or a Windows executable).
-Document LoadFile(const std::string& path, std::vector<uint8_t>& storage) {
+// The stored document of FILE (a document, a packed player, a Windows
+// executable or a JSON scene); `storage` keeps its bytes.
+std::span<const uint8_t> FileDocument(const std::string& path, std::vector<uint8_t>& storage) {
   storage = ReadFileBytes(path);
-  DocumentBytes located = LocateDocument(storage);
-  return ReadDocument(located.bytes);
+  return DocumentInFile(storage, std::filesystem::path(path).parent_path());
 }
 
-// "IN -o OUT" in any order; false when either is missing or more is given.
-bool InAndOut(const std::vector<std::string>& args, std::string& in, std::string& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-    else if (in.empty()) in = args[i];
-    else return false;
+// FILE and "-o OUT" of `command`; false (the usage shown, *code set) when
+// either is missing or something else is wrong.
+bool InAndOut(const char* name, const std::vector<std::string>& args, std::string& in, std::string& out, int* code) {
+  const CommandSpec& command = *FindCommand(name);
+  std::string error;
+  std::optional<ParsedArgs> parsed = ParseArgs(command, args, &error);
+  if (parsed && parsed->operands.empty()) error = "the input file is missing";
+  else if (parsed && !parsed->Has("-o")) error = "-o is missing: where should the result go?";
+  if (!error.empty()) {
+    *code = UsageError(command, error);
+    return false;
   }
-  return !in.empty() && !out.empty();
+  in = parsed->operands[0];
+  out = parsed->Value("-o");
+  return true;
 }
 
 }  // namespace
 
 int Dump(const std::vector<std::string>& args) {
-  std::string file;
-  bool withData = false;
-  for (const std::string& a : args) {
-    if (a == "--with-data") withData = true;
-    else if (file.empty()) file = a;
-    else return Usage("mirevale dump FILE [--with-data]");
-  }
-  if (file.empty()) return Usage("mirevale dump FILE [--with-data]");
+  const CommandSpec& command = *FindCommand("dump");
+  std::string error;
+  std::optional<ParsedArgs> parsed = ParseArgs(command, args, &error);
+  if (!parsed) return UsageError(command, error);
+  if (parsed->operands.empty()) return UsageError(command, "FILE is missing");
+  const std::string file = parsed->operands[0];
+  const bool withData = parsed->Has("--with-data");
   try {
     std::vector<uint8_t> storage;
-    Document doc = LoadFile(file, storage);
+    Document doc = ReadDocument(FileDocument(file, storage));
     errno = 0;
     WriteDocumentJson(doc, withData, std::cout);
     std::cout.flush();
@@ -70,13 +74,10 @@ int Dump(const std::vector<std::string>& args) {
 
 int Build(const std::vector<std::string>& args) {
   std::string in, out;
-  if (!InAndOut(args, in, out)) return Usage("mirevale build SCENE.json -o OUT");
+  int code = 0;
+  if (!InAndOut("build", args, in, out, &code)) return code;
   try {
     std::vector<uint8_t> text = ReadFileBytes(in);
-    // Room for a full document's bytes in base64, and no more.
-    if (text.size() > 2 * kMaxDocumentBytes)
-      throw DocumentError("the JSON is " + std::to_string(text.size() >> 20) + " MiB; a scene's JSON is at most " +
-                          std::to_string(2 * kMaxDocumentBytes >> 20) + " MiB");
     Json json = ParseJson(text);
     std::filesystem::path base = std::filesystem::path(in).parent_path();
     Document doc = DocumentFromJson(json, base);
@@ -90,14 +91,15 @@ int Build(const std::vector<std::string>& args) {
 
 int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
   std::string in, out;
-  if (!InAndOut(args, in, out)) return Usage("mirevale pack FILE -o PROGRAM");
+  int code = 0;
+  if (!InAndOut("pack", args, in, out, &code)) return code;
   try {
     // Check the document reads before carrying it.
     std::vector<uint8_t> storage;
-    LoadFile(in, storage);
-    DocumentBytes doc = LocateDocument(storage);
+    std::span<const uint8_t> doc = FileDocument(in, storage);
+    ReadDocument(doc);
     std::vector<uint8_t> program = ReadFileBytes(selfPath);
-    WriteFileBytes(out, PackDocument(program, doc.bytes), /*executable=*/true);
+    WriteFileBytes(out, PackDocument(program, doc), /*executable=*/true);
     return 0;
   } catch (const DocumentError& e) {
     std::cerr << kWrongFormat << "\n" << in << ": " << e.what() << "\n";

@@ -1,11 +1,12 @@
 // mirevale: plays an animated desktop-background scene, and works on scene documents.
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/render_command.h"
 #ifdef MIREVALE_PLAYER
 #include "app/app_main.h"
@@ -13,43 +14,54 @@
 
 namespace {
 
-const char kHelp[] =
-    "usage:\n"
-    "  mirevale [FILE] [-d] [--window] [--size WxH] [--common-res DLL]\n"
-    "                                                 play a scene (-d alone: the scene played last)\n"
-    "  mirevale render FILE|--demo [--size WxH] [--time T | --frames N --fps F]\n"
-    "                  [--picture-position stretch|fit|fill] [--common-res DLL] -o OUT.png|OUT_DIR\n"
-    "                                                 frames drawn headless, as PNG\n"
-    "  mirevale dump FILE [--with-data]               the document as JSON\n"
-    "  mirevale build SCENE.json -o OUT               a document from JSON\n"
-    "  mirevale pack FILE -o PROGRAM                  a stand-alone player carrying FILE\n"
-    "  mirevale stop | resume | quit                  control the running player\n"
-    "  mirevale status                                what the running player is doing\n";
-
 std::string SelfPath(const char* argv0) {
   std::error_code ec;
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string(argv0) : p.string();
 }
 
+int Help(const std::vector<std::string>& rest) {
+  using namespace mirevale::cli;
+  if (rest.empty()) {
+    std::cout << HelpText();
+    return 0;
+  }
+  const CommandSpec* command = rest.size() == 1 ? FindCommand(rest[0]) : nullptr;
+  if (!command) {
+    std::string error = rest.size() == 1 ? "no command \"" + rest[0] + "\"" : "one command at a time";
+    return UsageError(*FindCommand("help"), error);
+  }
+  std::cout << CommandHelpText(*command);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace mirevale::cli;
   std::vector<std::string> rest(argv + (argc > 1 ? 2 : 1), argv + argc);
   std::string cmd = argc > 1 ? argv[1] : "";
-  if (cmd == "dump") return mirevale::cli::Dump(rest);
-  if (cmd == "render") return mirevale::cli::Render(rest);
-  if (cmd == "build") return mirevale::cli::Build(rest);
-  if (cmd == "pack") return mirevale::cli::Pack(rest, SelfPath(argv[0]));
-  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-    std::cout << kHelp;
+  if (cmd == "dump") return Dump(rest);
+  if (cmd == "render") return Render(rest);
+  if (cmd == "build") return Build(rest);
+  if (cmd == "pack") return Pack(rest, SelfPath(argv[0]));
+  if (cmd == "help") return Help(rest);
+  if (cmd == "--help" || cmd == "-h") return Help({});
+  if (cmd == "--version") {
+    std::cout << "mirevale " << Version() << "\n";
     return 0;
   }
+  if (const CommandSpec* control = FindCommand(cmd); control && control->name != kPlayCommand) {
+    if (!rest.empty()) return UsageError(*control, "takes nothing more, not \"" + rest[0] + "\"");
 #ifdef MIREVALE_PLAYER
-  if (cmd == "stop" || cmd == "resume" || cmd == "quit" || cmd == "status") return mirevale::app::RunControl(cmd, argc, argv);
+    if (cmd == "settings") return mirevale::app::RunSettings(argc, argv, SelfPath(argv[0]));
+    return mirevale::app::RunControl(cmd, argc, argv);
+#endif
+  }
+#ifdef MIREVALE_PLAYER
   return mirevale::app::RunPlayer(argc, argv, SelfPath(argv[0]));
 #else
-  std::cerr << "mirevale: this build has no player (configure with -DMIREVALE_PLAYER=ON)\n" << kHelp;
+  std::cerr << "mirevale: this build has no player (configure with -DMIREVALE_PLAYER=ON)\n";
   return 2;
 #endif
 }

@@ -11,7 +11,9 @@
 #include <stb/stb_image_write.h>
 
 #include "cli/arguments.h"
+#include "cli/command_table.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/scene_input.h"
 #include "archive/source.h"
 #include "gfx/gl_device.h"
@@ -21,10 +23,6 @@
 namespace mirevale::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "mirevale render FILE|--demo [--size WxH] [--time T | --frames N [--fps F]] "
-    "[--picture-position stretch|fit|fill] [--clock HH:MM:SS] [--common-res DLL] -o OUT.png|OUT_DIR";
 
 // Clocks show this local time at scene time 0 (the hands' classic resting
 // place), so a picture never depends on when it was rendered.
@@ -70,76 +68,75 @@ struct Options {
 
 // Options, or nothing with *error saying what is wrong (empty: show the usage).
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error) {
+  std::optional<ParsedArgs> parsed = ParseArgs(*FindCommand("render"), args, error);
+  if (!parsed) return std::nullopt;
+  const ParsedArgs& p = *parsed;
   Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const std::string* v = i + 1 < args.size() ? &args[i + 1] : nullptr;
-    bool takesValue = a == "--size" || a == "--time" || a == "--frames" || a == "--fps" ||
-                      a == "--picture-position" || a == "--clock" || a == "--common-res" || a == "-o";
-    if (takesValue) {
-      if (!v) {
-        *error = a + " needs a value";
-        return std::nullopt;
-      }
-      ++i;
+  o.demo = p.Has("--demo");
+  if (!p.operands.empty()) o.input = p.operands[0];
+  std::string why;
+  if (p.Has("--size")) {
+    std::optional<Size> size = ParseSize(p.Value("--size"), &why);
+    if (!size) {
+      *error = "--size: " + why;
+      return std::nullopt;
     }
-    std::string why;
-    if (a == "--demo") {
-      o.demo = true;
-    } else if (a == "--size") {
-      std::optional<Size> size = ParseSize(*v, &why);
-      if (!size) {
-        *error = "--size: " + why;
-        return std::nullopt;
-      }
-      o.width = size->width;
-      o.height = size->height;
-    } else if (a == "--time") {
-      if (!(o.time = ParseNumber(*v, 0, kMaxSeconds, &why))) {
-        *error = "--time: " + why + " seconds";
-        return std::nullopt;
-      }
-    } else if (a == "--frames") {
-      std::optional<long> n = ParseCount(*v, kMaxFrames, &why);
-      if (!n) {
-        *error = "--frames: " + why;
-        return std::nullopt;
-      }
-      o.frames = int(*n);
-    } else if (a == "--fps") {
-      std::optional<double> fps = ParseNumber(*v, 0, 1000, &why);
-      if (!fps || *fps == 0) {
-        *error = "--fps: " + (fps ? "\"" + *v + "\" is not a number above 0 and up to 1000" : why);
-        return std::nullopt;
-      }
-      o.fps = *fps;
-    } else if (a == "--picture-position") {
-      if (*v == "stretch") o.position = 0;
-      else if (*v == "fit") o.position = 1;
-      else if (*v == "fill") o.position = 2;
-      else {
-        *error = "--picture-position is stretch, fit or fill, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--clock") {
-      std::optional<int> clock = ParseClock(*v);
-      if (!clock) {
-        *error = "--clock is a time of day HH:MM:SS (00:00:00 to 23:59:59), not \"" + *v + "\"";
-        return std::nullopt;
-      }
-      o.clock = *clock;
-    } else if (a == "--common-res") {
-      o.commonRes = *v;
-    } else if (a == "-o") {
-      o.out = *v;
-    } else if (o.input.empty() && a[0] != '-') {
-      o.input = a;
-    } else {
-      *error = a[0] == '-' ? "unknown option \"" + a + "\"" : "only one FILE can be rendered";
+    o.width = size->width;
+    o.height = size->height;
+  }
+  if (p.Has("--time") && !(o.time = ParseNumber(p.Value("--time"), 0, kMaxSeconds, &why))) {
+    *error = "--time: " + why + " seconds";
+    return std::nullopt;
+  }
+  if (p.Has("--frames")) {
+    std::optional<long> n = ParseCount(p.Value("--frames"), kMaxFrames, &why);
+    if (!n) {
+      *error = "--frames: " + why;
+      return std::nullopt;
+    }
+    o.frames = int(*n);
+  }
+  if (p.Has("--fps")) {
+    const std::string v = p.Value("--fps");
+    std::optional<double> fps = ParseNumber(v, 0, 1000, &why);
+    if (!fps || *fps == 0) {
+      *error = "--fps: " + (fps ? "\"" + v + "\" is not a number above 0 and up to 1000" : why);
+      return std::nullopt;
+    }
+    o.fps = *fps;
+  }
+  if (p.Has("--picture-position")) {
+    const std::string v = p.Value("--picture-position");
+    if (v == "stretch") o.position = 0;
+    else if (v == "fit") o.position = 1;
+    else if (v == "fill") o.position = 2;
+    else {
+      *error = "--picture-position is stretch, fit or fill, not \"" + v + "\"";
       return std::nullopt;
     }
   }
-  if (o.out.empty() || o.demo == !o.input.empty() || (o.time && o.frames)) return std::nullopt;
+  if (p.Has("--clock")) {
+    std::optional<int> clock = ParseClock(p.Value("--clock"));
+    if (!clock) {
+      *error = "--clock is a time of day HH:MM:SS (00:00:00 to 23:59:59), not \"" + p.Value("--clock") + "\"";
+      return std::nullopt;
+    }
+    o.clock = *clock;
+  }
+  o.commonRes = p.Value("--common-res");
+  o.out = p.Value("-o");
+  if (o.out.empty()) {
+    *error = "-o is missing: where should the picture go?";
+    return std::nullopt;
+  }
+  if (o.demo == !o.input.empty()) {
+    *error = o.demo ? "FILE and --demo: render one or the other" : "FILE or --demo is missing";
+    return std::nullopt;
+  }
+  if (o.time && o.frames) {
+    *error = "--time and --frames: one or the other";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -181,11 +178,7 @@ bool WritePng(const std::string& path, gfx::Device& device, std::vector<uint32_t
 int Render(const std::vector<std::string>& args) {
   std::string why;
   std::optional<Options> parsed = Parse(args, &why);
-  if (!parsed) {
-    if (!why.empty()) std::cerr << "mirevale render: " << why << "\n";
-    std::cerr << "usage: " << kUsage << "\n";
-    return 2;
-  }
+  if (!parsed) return UsageError(*FindCommand("render"), why);
   const Options& o = *parsed;
   SceneInput input;
   std::string error, warning;

@@ -4,6 +4,7 @@
 #include "demo/demo_document.h"
 #include "archive/archive.h"
 #include "archive/source.h"
+#include "document/document_file.h"
 
 namespace mirevale::cli {
 
@@ -14,7 +15,7 @@ bool LoadSceneInput(const std::string& path, const std::string& commonRes, Scene
   } else {
     try {
       out.storage = ReadFileBytes(path);
-      out.document = LocateDocument(out.storage).bytes;
+      out.document = DocumentInFile(out.storage, std::filesystem::path(path).parent_path());
     } catch (const DocumentError& e) {
       *error = std::string(kWrongFormat) + "\n" + path + ": " + e.what();
       return false;

@@ -24,7 +24,6 @@ void DS_StatBaseFXCtrl::Visit(Archive& ar, uint32_t v) {
     Store(ar, "boxWidth", boxWidth);
   }
   VisitBase<DS_BaseFXCtrl>(ar, this);
-  if (ar.Reading()) placed = true;
 }
 
 std::shared_ptr<DS_ABObj> DS_StatBaseFXCtrl::CreateObject() const {
@@ -35,10 +34,7 @@ std::shared_ptr<DS_ABObj> DS_StatBaseFXCtrl::CreateObject() const {
 
 void DS_StatBaseFXCtrl::LoadEffect() {
   DS_FXParticleSystemCtrl::LoadEffect();
-  if (!placed) {
-    fxPosition.Set(Vec3{float(ViewInfo().pictureWidth) * 0.5f, float(ViewInfo().pictureHeight) * 0.5f, 0});
-    placed = true;
-  }
+  if (TakePlacement()) fxPosition.Set(Vec3{float(ViewInfo().pictureWidth) * 0.5f, float(ViewInfo().pictureHeight) * 0.5f, 0});
 }
 
 DS_ExplosionConstructor::DS_ExplosionConstructor() {

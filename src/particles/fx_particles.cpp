@@ -55,7 +55,6 @@ void DS_DischargeFXConstructor::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "flipPeriod", flipPeriod);
   StoreNotify(ar, "morphSpeed", morphSpeed);
   VisitBase<DS_GlowEffectCtrl>(ar, this);
-  if (ar.Reading()) placed = true;
 }
 
 // [SECTION] Effect loading
@@ -82,10 +81,9 @@ void DS_DischargeFXConstructor::LoadEffect() {
   picture.Assign(DS_ImageFileLink(u"common_res.dll", boltStyle.value != 0 ? 95 : 98));
   glowTexture = FirstFrame(overlayPicture);
   spriteTexture = FirstFrame(picture);
-  if (!placed) {
+  if (TakePlacement()) {
     pointA.Set(Vec3{100, 100, 0});
     pointB.Set(Vec3{RightPx() - 100, BottomPx() - 100, 0});
-    placed = true;
   }
 }
 

@@ -53,9 +53,6 @@ class DS_FXParticleSystemCtrl : public DS_ParticleSystemCtrl {
 
   DS_HLSLEffectFile effectFile;
   std::shared_ptr<gfx::Effect> effect;  // none until loaded, or when it does not load
-  // Set when read from a document: the stored position is kept. A constructor
-  // that never was placed is laid out on the layer when its effect loads.
-  bool placed = false;
 };
 
 class DS_GlowEffectCtrl : public DS_FXParticleSystemCtrl {
@@ -92,7 +89,7 @@ class DS_DischargeFXConstructor : public DS_GlowEffectCtrl {
   // then the glow section.
   void Visit(Archive& ar, uint32_t version) override;
 
-  MediaParamT<Vec3> pointA;  // layer pixels; placed on first load when unset
+  MediaParamT<Vec3> pointA;  // layer pixels
   MediaParamT<Vec3> pointB;
   UINTSclaleTo<float> jaggedness{0.01f, 0.0f, 50};
   MediaParamT<int> boltStyle{1};  // nonzero: built-in picture 95, zero: 98

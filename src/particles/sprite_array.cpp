@@ -114,7 +114,8 @@ DS_SpriteArrayObj::DS_SpriteArrayObj(std::unique_ptr<DS_ParticleSystemCtrl> clon
     : DS_ABObj(std::move(clone)),
       AnimatedTexture<ParticleGeomArray>(static_cast<DS_ParticleSystemCtrl*>(&constructor())) {
   ResourceStore* store = CurrentStore();
-  if (store && !owner->picture.key.path.empty()) frames = store->Textures(owner->picture);
+  if (store && !owner->picture.key.path.empty())
+    frames = owner->pictureKind == 1 ? store->AnimatedTextures(owner->picture) : store->Textures(owner->picture);
   owner->pictureAspect = frames.aspect;
   if (frames.textures.empty()) owner->pictureAspect = 0;  // nothing resolved: nothing visible
   if (owner->stripEnabled) owner->pictureAspect *= float(owner->stripFrames);
@@ -133,7 +134,7 @@ void DS_SpriteArrayObj::FrameMove(float t) {
 }
 
 void DS_SpriteArrayObj::Render(DS_2D_Light& layer) {
-  layer.DrawSprites(*this, CurrentTexture(), overlayTexture.get(), owner->blendMode.value == 1);
+  layer.DrawSprites(*this, CurrentTexture(), overlayTexture.get(), owner->blendMode.value);
 }
 
 }  // namespace mirevale

@@ -46,11 +46,9 @@ float Shear(float b, float amplitude) { return 1.0f / std::tan((90.0f - b * ampl
 std::shared_ptr<DS_ABObj> DS_StatObjConstructor::CreateObject() const {
   std::unique_ptr<DS_ABObj_Constructor> copy = Clone();
   auto* clone = static_cast<DS_StatObjConstructor*>(copy.get());
-  if (!clone->option) {
-    // Never placed in the editor: the middle of the layer.
+  if (clone->TakePlacement()) {
     clone->objectRect.fifth.value = ViewInfo().pictureWidth / 2;
     clone->objectRect.sixth.value = ViewInfo().pictureHeight / 2;
-    clone->option = true;
   }
   copy.release();
   return std::make_shared<DS_SpriteArrayObj>(std::unique_ptr<DS_ParticleSystemCtrl>(clone));

@@ -14,7 +14,7 @@ class DS_StatObjConstructor : public DS_ParticleSystemCtrl {
   // Section: rectangle, angle, the flips (v < 2), then the sprite section.
   void Visit(Archive& ar, uint32_t version) override;
 
-  // Centres an unplaced object on the layer, then a static sprite array.
+  // Centres a never placed object on the layer, then a static sprite array.
   std::shared_ptr<DS_ABObj> CreateObject() const override;
   bool IsStaticFamily() const override { return true; }
   // At the centre, turned by objectAngle; records the bounding box.

@@ -64,54 +64,19 @@ uint32_t TextDrawFlags(int h, int v) {
 
 namespace mirevale {
 
-namespace {
-
-bool IsCjk(char16_t c) { return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF); }
-
-// Splits a paragraph into lines no wider than `width` where it can.
-void WrapParagraph(gfx::Font& font, std::u16string_view para, int width, std::vector<std::u16string>& lines) {
-  std::u16string line;
-  size_t i = 0;
-  while (i < para.size()) {
-    // The next piece: a word with its trailing spaces, or one CJK character.
-    size_t j = i;
-    if (IsCjk(para[j])) {
-      ++j;
-    } else {
-      while (j < para.size() && para[j] != u' ' && !IsCjk(para[j])) ++j;
-      while (j < para.size() && para[j] == u' ') ++j;
-    }
-    std::u16string_view piece = para.substr(i, j - i);
-    std::u16string candidate = line + std::u16string(piece);
-    // Trailing spaces do not count against the box.
-    std::u16string_view trimmed(candidate);
-    while (!trimmed.empty() && trimmed.back() == u' ') trimmed.remove_suffix(1);
-    if (!line.empty() && font.Measure(trimmed).width > width) {
-      while (!line.empty() && line.back() == u' ') line.pop_back();
-      lines.push_back(std::move(line));
-      line.assign(piece);
-    } else {
-      line = std::move(candidate);
-    }
-    i = j;
-  }
-  while (!line.empty() && line.back() == u' ') line.pop_back();
-  lines.push_back(std::move(line));
-}
-
-}  // namespace
-
 gfx::Picture LayoutText(gfx::Font& font, std::u16string_view text, int width, int height, uint32_t flags) {
   gfx::Picture box;
   if (text.empty() || width <= 0 || height <= 0) return box;
-  std::vector<std::u16string> lines;
+  // Lines break at the text's own line breaks only: a line wider than the box
+  // is cut at its edge, as the stored layout was made.
+  std::vector<std::u16string_view> lines;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(u'\n', start);
     if (end == std::u16string_view::npos) end = text.size();
-    std::u16string_view para = text.substr(start, end - start);
-    if (!para.empty() && para.back() == u'\r') para.remove_suffix(1);
-    WrapParagraph(font, para, width, lines);
+    std::u16string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    lines.push_back(line);
     start = end + 1;
   }
   box.width = width;
@@ -122,7 +87,7 @@ gfx::Picture LayoutText(gfx::Font& font, std::u16string_view text, int width, in
   const int cell = font.CellHeight();
   const int total = cell * int(lines.size());
   int y = (flags & 8) ? height - total : (flags & 4) ? (height - total) / 2 : 0;
-  for (const std::u16string& line : lines) {
+  for (std::u16string_view line : lines) {
     gfx::Picture pic = font.Render(line, 0xFFFFFFFFu);
     int x = (flags & 2) ? width - pic.width : (flags & 1) ? (width - pic.width) / 2 : 0;
     for (int row = 0; row < pic.height; ++row) {

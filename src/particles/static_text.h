@@ -29,9 +29,10 @@ uint8_t TextAlpha(float opacity);
 uint32_t TextDrawFlags(int horizontalAlign, int verticalAlign);
 
 // The text laid out in a width x height box as white texels with the glyph
-// coverage in alpha: lines break at '\n' and wrap at spaces (between any two
-// CJK characters as well) where they would leave the box; placed by the draw
-// flags; what does not fit is cut off. Empty text or box: an empty picture.
+// coverage in alpha: lines break only at '\n' (or "\r\n"), never to fit the
+// box; each line is aligned by the draw flags and the block of lines placed
+// vertically by them; what does not fit is cut off. Empty text or box: an
+// empty picture.
 gfx::Picture LayoutText(gfx::Font& font, std::u16string_view text, int width, int height, uint32_t flags);
 
 class DS_StaticTextConstructor : public DS_StatBaseFXCtrl {

@@ -30,10 +30,21 @@ class DS_ABObj_Constructor : public DS_IOF_Item {
   // into the resource store under the links they were given.
   virtual void ImportInlinePictures(DS_DocResManager& store) {}
 
-  // Section: the name. The enabled byte is not stored.
+  // Section: the name. The placement flag is not stored.
   void Visit(Archive& ar, uint32_t version) override;
 
-  uint8_t enabled = 1;
+  // True once for a constructor whose placement flag is clear, which it then
+  // sets: the caller gives the object its family's default place (static
+  // objects, discharges, explosions and texts). The flag is set from the start
+  // and copied, so every constructor read from a document keeps its stored
+  // position whatever else it stores.
+  bool TakePlacement() {
+    if (placed) return false;
+    placed = 1;
+    return true;
+  }
+
+  uint8_t placed = 1;  // the placement flag
   ds_string name;
 };
 

@@ -18,7 +18,7 @@ class DS_ABObj {
   // Draws through the layer's drawing services (drawn objects only).
   virtual void Render(DS_2D_Light& layer) = 0;
   virtual void FrameMove(float t) = 0;
-  // The slide's other objects start and stop with their slide.
+  // Every object of a slide starts and stops with its slide (sounds play only then).
   virtual void SetActive(bool on) {}
   // 1: the object draws over a copy of what was drawn before it.
   virtual int BackgroundPasses() const { return 0; }

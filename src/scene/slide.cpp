@@ -57,11 +57,14 @@ void DS_SlideContainer::Activate() {
   layer->ArmCamera();
   for (auto& obj : drawnObjects) obj->constructor().Restart();
   layer->OnResetDevice();
+  // Both lists: a version-1 slide keeps its sounds in the first.
+  for (auto& obj : drawnObjects) obj->SetActive(true);
   for (auto& obj : otherObjects) obj->SetActive(true);
 }
 
 void DS_SlideContainer::Deactivate() {
   ScopedView scope(view);
+  for (auto& obj : drawnObjects) obj->SetActive(false);
   for (auto& obj : otherObjects) obj->SetActive(false);
   // A slide off screen keeps no full-screen targets (two per slide, 16 MB at
   // 1080p): Activate makes them again, as after a device reset.

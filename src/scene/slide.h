@@ -43,9 +43,10 @@ class DS_SlideContainer : public DS_IOF_Item {
   // run-time object per constructor; the constructors are deleted afterwards.
   void Start();
   void SetPicturePosition(int mode);
-  // The slide becomes current.
+  // The slide becomes current: its drawn objects restart, and the objects of
+  // both lists start (sounds begin to play).
   void Activate();
-  // The slide is left: its other objects stop.
+  // The slide is left: the objects of both lists stop.
   void Deactivate();
   void FrameMove(float t);
   void OnLostDevice();

@@ -2,7 +2,7 @@
 // entry rules say.
 #include <gtest/gtest.h>
 
-#include "app/icon_desktop_entry.h"
+#include "app/icons/icon_desktop_entry.h"
 
 namespace mirevale::app {
 namespace {

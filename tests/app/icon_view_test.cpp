@@ -1,6 +1,6 @@
 // The desktop icons without a display: layout, the folder watch, the places
 // file, the picture and what the mouse and keyboard do.
-#include "app/icon_view.h"
+#include "app/icons/icon_view.h"
 
 #include <QFile>
 #include <QJsonDocument>

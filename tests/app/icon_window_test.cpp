@@ -12,10 +12,10 @@
 
 #include "app/commands.h"
 #include "app/gl_scene_host.h"
-#include "app/icon_view.h"
+#include "app/icons/icon_view.h"
 #include "app/player.h"
-#include "app/player_window.h"
-#include "app/settings_store.h"
+#include "app/x11/player_window.h"
+#include "app/settings/settings_store.h"
 #include "icon_test_support.h"
 #include "window_support.h"
 #include "x_session.h"

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gl_scene_host.h"
-#include "app/player_window.h"
+#include "app/x11/player_window.h"
 #include "window_support.h"
 #include "x_session.h"
 

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/gl_scene_host.h"
-#include "app/player_window.h"
-#include "app/tray.h"
+#include "app/x11/player_window.h"
+#include "app/ui/tray.h"
 #include "archive/source.h"
 #include "document/document.h"
 #include "window_support.h"

@@ -24,10 +24,10 @@
 
 #include "app/gl_scene_host.h"
 #include "app/commands.h"
-#include "app/player_window.h"
-#include "app/settings_window.h"
-#include "app/tray.h"
-#include "app/desktop_window.h"
+#include "app/x11/player_window.h"
+#include "app/ui/settings_window.h"
+#include "app/ui/tray.h"
+#include "app/x11/desktop_window.h"
 #include "window_support.h"
 #include "x_session.h"
 

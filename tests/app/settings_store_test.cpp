@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "app/settings/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/autorun.h"
+#include "app/settings/autorun.h"
 
 namespace mirevale::app {
 namespace {

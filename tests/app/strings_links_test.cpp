@@ -1,8 +1,8 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
-#include "app/links.h"
-#include "app/strings.h"
+#include "app/ui/links.h"
+#include "app/ui/strings.h"
 
 namespace mirevale::app {
 namespace {

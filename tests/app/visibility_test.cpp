@@ -16,8 +16,8 @@
 #include <iostream>
 
 #include "app/gl_scene_host.h"
-#include "app/player_window.h"
-#include "app/tray.h"
+#include "app/x11/player_window.h"
+#include "app/ui/tray.h"
 #include "window_support.h"
 #include "x_session.h"
 

@@ -38,6 +38,16 @@ for cmd in dump render pack; do
 done
 expect 1 "not a regular file" "$mirevale" build "$work/fifo.dds" -o "$work/out"
 
+# A JSON scene that is not valid JSON, or does not build, says so.
+printf '{ "slides": [' > "$work/cut.json"
+printf '{"slides": 5}' > "$work/odd.json"
+for cmd in dump render pack; do
+  extra=()
+  [ "$cmd" = dump ] || extra=(-o "$work/out")
+  expect 1 "this JSON scene cannot be used: not valid JSON" "$mirevale" "$cmd" "$work/cut.json" "${extra[@]}"
+  expect 1 "this JSON scene cannot be used" "$mirevale" "$cmd" "$work/odd.json" "${extra[@]}"
+done
+
 # Numbers are whole, in range and nothing else.
 r=("$mirevale" render --demo -o "$work/x.png")
 expect 2 '--frames: "4294967298" is not a whole number' "${r[@]}" --frames 4294967298

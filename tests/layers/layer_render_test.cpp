@@ -125,6 +125,46 @@ TEST_F(LayerRender, HazeOverTheUntouchedPictureLooksAsOverTheDrawnSlide) {
   EXPECT_LT(far, int(frames[0].size() / 100));
 }
 
+// Any non-zero `hazeEnabled` draws the haze over the slide drawn off-screen, and a
+// haze effect we have no program for gets our own (said in the log): both look
+// as the built-in haze switched on with 1. An object drawn over the picture first
+// makes the haze read the off-screen target.
+TEST_F(LayerRender, EveryHazeSwitchedOnDrawsTheSameHaze) {
+  ModuleResources pack;
+  auto modules = [&](std::u16string_view m, const ResourceId& type, uint32_t id) { return pack.Find(m, type, id); };
+  const struct {
+    int enabled;
+    DS_ResKey effect;
+  } cases[] = {{1, {u"common_res.dll", 63}}, {2, {u"common_res.dll", 63}}, {1, {u"heat.fxo", 4}}, {-1, {u"heat.fxo", 4}}};
+  std::vector<uint32_t> want, without;
+  for (int haze : {0, 1}) {
+    auto flame = std::make_shared<DS_FlameLight>();
+    flame->hazeEnabled.value = haze;
+    flame->fireEnabled.value = 0;
+    auto nothing = std::make_shared<DS_FireFX>();
+    for (auto& corner : nothing->quad.corners) corner.value = {0, 0, 0};
+    Start(320, 200, flame, RampPicture(), kStretch, modules, nothing);
+    Frame(2);
+    (haze ? want : without) = pixels_;
+  }
+  ASSERT_NE(want, without) << "the haze moves the picture about";
+  for (const auto& c : cases) {
+    auto flame = std::make_shared<DS_FlameLight>();
+    flame->hazeEnabled.value = c.enabled;
+    flame->fireEnabled.value = 0;
+    flame->haze.hazeEffectFile.key = c.effect;
+    auto nothing = std::make_shared<DS_FireFX>();
+    for (auto& corner : nothing->quad.corners) corner.value = {0, 0, 0};
+    Start(320, 200, flame, RampPicture(), kStretch, modules, nothing);
+    Frame(2);
+    if (c.enabled == 2) Save("flame_haze_enabled_2");
+    auto& played = static_cast<DS_FlameLight&>(*host_->slideShow()->slides[0]->layer);
+    EXPECT_EQ(played.hazeEnabled.value, c.enabled);
+    EXPECT_TRUE(pixels_ == want) << "hazeEnabled " << c.enabled << " " << ToUtf8(c.effect.path);
+    EXPECT_EQ(device_->GetLog().Mentions("effect \"heat.fxo\" 4 is not one of ours"), c.effect.path == u"heat.fxo");
+  }
+}
+
 // With no refraction depth and no highlights the water shows the picture
 // exactly where the plain layer would: same layout for every picture position.
 TEST_F(LayerRender, CalmWaterWithoutDepthLiesWhereThePictureLies) {

@@ -2,6 +2,8 @@
 // differ from the sprite base, and values derived while loading.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "archive/binary_reader.h"
 #include "particles/atmosphere.h"
 #include "particles/explosion.h"
@@ -9,6 +11,7 @@
 #include "particles/fx_particles.h"
 #include "particles/static_objects.h"
 #include "particles/static_text.h"
+#include "scene/object.h"
 #include "scene/view_info.h"
 #include "sprite_section.h"
 
@@ -216,6 +219,74 @@ TEST_F(Positioned, StaticTextSection) {
   EXPECT_EQ(t.fadeOutTime.value, 500u);
   EXPECT_EQ(t.holdTime.value, 1000u);
   EXPECT_EQ(t.boxWidth.value, 70u);
+}
+
+// Static objects, discharges, explosions and texts keep the position their
+// document stores, whatever the stored option says (these sections store it
+// false); only a constructor whose placement flag is clear takes its family's
+// default place on the layer (800 x 600).
+TEST_F(Positioned, StoredPositionsHoldAndOnlyAnUnplacedObjectTakesTheDefaultPlace) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<DS_ABObj_Constructor>()> read;
+    std::function<Vec3(DS_ABObj_Constructor&)> where;
+    Vec3 stored, unplaced;
+  };
+  auto stat = [] {
+    Bytes b;
+    for (int32_t v : {1, 2, 3, 4, 5, 6}) b.i32(v);
+    b.u32(0);
+    test::SpriteSection(b, 6);
+    auto s = std::make_unique<DS_StatObjConstructor>();
+    Read(b, *s);
+    return s;
+  };
+  auto discharge = [] {
+    Bytes b;
+    b.f32(10).f32(20).f32(0).f32(300).f32(400).f32(0);
+    b.i32(0).i32(0).i32(0).i32(20);
+    GlowSections(b, 0, 100);
+    auto d = std::make_unique<DS_DischargeFXConstructor>();
+    Read(b, *d);
+    return d;
+  };
+  auto explosion = [] {
+    Bytes b = ExplosionFields();
+    StatSections(b, 2);
+    auto e = std::make_unique<DS_ExplosionConstructor>();
+    Read(b, *e);
+    return e;
+  };
+  auto text = [] {
+    Bytes b;
+    b.i32(0).i32(0).str(u"x").u32(32).i32(700).u32(0).str(u"DejaVu Sans");
+    b.i32(0).i32(0).i32(0).i32(0);
+    StatSections(b, 2);
+    auto t = std::make_unique<DS_StaticTextConstructor>();
+    Read(b, *t);
+    return t;
+  };
+  auto centre = [](DS_ABObj_Constructor& c) {
+    auto& s = static_cast<DS_StatObjConstructor&>(c);
+    return Vec3{float(s.objectRect.fifth.value), float(s.objectRect.sixth.value), 0};
+  };
+  auto from = [](DS_ABObj_Constructor& c) { return static_cast<DS_DischargeFXConstructor&>(c).pointA.value; };
+  auto at = [](DS_ABObj_Constructor& c) { return static_cast<DS_StatBaseFXCtrl&>(c).fxPosition.value; };
+  const Case cases[] = {
+      {"static object", stat, centre, {5, 6, 0}, {400, 300, 0}},
+      {"discharge", discharge, from, {10, 20, 0}, {100, 100, 0}},
+      {"explosion", explosion, at, {5, 6, 0}, {400, 300, 0}},
+      {"text", text, at, {5, 6, 0}, {400, 300, 0}},
+  };
+  for (const Case& c : cases) {
+    for (bool placed : {true, false}) {
+      std::unique_ptr<DS_ABObj_Constructor> ctor = c.read();
+      if (!placed) ctor->placed = 0;
+      std::shared_ptr<DS_ABObj> obj = ctor->CreateObject();
+      ASSERT_TRUE(obj) << c.what;
+      EXPECT_EQ(c.where(obj->constructor()), placed ? c.stored : c.unplaced) << c.what << (placed ? "" : ", unplaced");
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "scene/random.h"
+#include "scene/slide.h"
 #include "sound/wav_constructor.h"
+#include "support/test_scene.h"
 #include "fake_sound_device.h"
 
 namespace mirevale {
@@ -176,6 +178,29 @@ TEST_F(SoundObject, LoopStartsAndStopsWithItsSlide) {
 
 // Minimum 2, maximum 2: a play at the first frame, then every 2 s of frame time.
 // Mode -1 is interval mode like any non-zero mode.
+// A version-1 slide has only its first list: the loops of both lists start
+// when the slide is shown and stop when it is left.
+TEST_F(SoundObject, LoopsOfBothListsStartAndStopWithTheirSlide) {
+  test::TestScene scene;
+  scene.context.sound = &device_;
+  DS_DocResManager stored;
+  stored.rawData.push_back({{u"loop.wav", 1}, {DS_ResData{{u"loop.wav", Wave()}, 0, u""}}});
+  scene.MakeStore().Load(stored);
+  DS_SlideContainer slide;
+  slide.layer = std::make_shared<DS_2D_Light>();
+  for (auto* list : {&slide.constructors, &slide.otherConstructors}) {
+    auto w = std::make_shared<DS_WAV_Constructor>();
+    w->sound.key = {u"loop.wav", 1};
+    list->push_back(w);
+  }
+  slide.Start();
+  EXPECT_TRUE(device_.log.empty());  // made, not yet shown
+  slide.Activate();
+  EXPECT_EQ(device_.log, (std::vector<std::string>{"loop", "loop"}));
+  slide.Deactivate();
+  EXPECT_EQ(device_.log, (std::vector<std::string>{"loop", "loop", "stop", "stop"}));
+}
+
 TEST_F(SoundObject, FixedIntervalPlaysAtTheFirstFrameThenEveryInterval) {
   for (int mode : {1, -1}) {
     device_.log.clear();

@@ -1,0 +1,248 @@
+#include "app/control/control_channel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirevale::app {
+
+namespace {
+
+// Longest request line accepted; the real ones are at most seven bytes.
+constexpr qint64 kMaxRequestBytes = 32;
+
+constexpr char kAnswer[] = "ok\n";
+
+// The socket this process listens on, for removal on every way out: Qt's X11
+// connection calls exit() when the server goes away, and a signal ends the
+// process without unwinding. Fixed storage, read by a signal handler.
+char gSocketPath[4096];
+char gSocketDir[4096];  // set only for the folder ControlSocketPath made
+ino_t gSocketInode = 0;
+QString* gRunFolder = nullptr;
+
+// Removes the socket only while it is still ours: a newer player may have
+// taken the path over meanwhile. Async-signal-safe.
+void RemoveOwnSocket() {
+  struct stat st {};
+  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode) {
+    ::unlink(gSocketPath);
+    // The folder too, when nothing else is in it: nothing of the run is left.
+    if (gSocketDir[0]) ::rmdir(gSocketDir);
+  }
+  gSocketPath[0] = '\0';
+}
+
+void RemoveSocketAndDie(int sig) {
+  RemoveOwnSocket();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// Write end of the pipe that turns a signal into a quit request on the event
+// loop, so the player ends as on `mirevale quit` (sounds stopped, temporary
+// files removed). -1 until a server listens.
+int gQuitPipe = -1;
+volatile sig_atomic_t gQuitAsked = 0;
+constexpr unsigned kQuitGraceSeconds = 5;
+
+// The first signal asks the event loop to quit; should it not within a few
+// seconds (or another signal come), the process ends at once. Async-signal-safe.
+void OnQuitSignal(int sig) {
+  if (gQuitPipe >= 0 && !gQuitAsked) {
+    gQuitAsked = 1;
+    const char byte = 1;
+    if (::write(gQuitPipe, &byte, 1) == 1) {
+      ::signal(SIGALRM, RemoveSocketAndDie);
+      ::alarm(kQuitGraceSeconds);
+      return;
+    }
+  }
+  RemoveSocketAndDie(sig);
+}
+
+void RemoveSocketOnExit(const QString& path) {
+  QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (size_t(name.size()) >= sizeof gSocketPath || ::lstat(name.constData(), &st) != 0) return;
+  std::memcpy(gSocketPath, name.constData(), size_t(name.size()) + 1);
+  const QString folder = QFileInfo(path).absolutePath();
+  QByteArray dir = QFile::encodeName(folder);
+  gSocketDir[0] = '\0';
+  if (gRunFolder && *gRunFolder == folder && size_t(dir.size()) < sizeof gSocketDir)
+    std::memcpy(gSocketDir, dir.constData(), size_t(dir.size()) + 1);
+  gSocketInode = st.st_ino;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RemoveOwnSocket);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    if (::signal(sig, OnQuitSignal) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
+}
+
+}  // namespace
+
+std::optional<ControlRequest> ParseControlRequest(QByteArrayView line) {
+  if (line == "quit\n") return ControlRequest::Quit;
+  if (line == "stop\n") return ControlRequest::Stop;
+  if (line == "resume\n") return ControlRequest::Resume;
+  if (line == "status\n") return ControlRequest::Status;
+  if (line == "settings\n") return ControlRequest::Settings;
+  return std::nullopt;
+}
+
+QByteArray ControlRequestLine(ControlRequest r) {
+  switch (r) {
+    case ControlRequest::Quit: return "quit\n";
+    case ControlRequest::Stop: return "stop\n";
+    case ControlRequest::Resume: return "resume\n";
+    case ControlRequest::Status: return "status\n";
+    case ControlRequest::Settings: return "settings\n";
+  }
+  return {};
+}
+
+bool EnsurePrivateDirectory(const QString& dir) {
+  QByteArray path = QFile::encodeName(dir);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
+  return true;
+}
+
+QString ControlSocketPath() {
+  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  QString dir;
+  if (!base.isEmpty() && QDir::isAbsolutePath(base)) {
+    dir = base + "/mirevale";
+  } else {
+    dir = QDir::tempPath() + "/mirevale-" + QString::number(::getuid());
+  }
+  if (!EnsurePrivateDirectory(dir)) return QString();
+  if (!gRunFolder) gRunFolder = new QString;
+  *gRunFolder = dir;
+  return dir + "/control";
+}
+
+long PeerUid(qintptr socketDescriptor) {
+  struct ucred cred {};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return -1;
+  return long(cred.uid);
+}
+
+ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, &ControlServer::Accept);
+  // TERM, INT and HUP reach the event loop through this pipe (one server a process).
+  if (gQuitPipe < 0 && ::pipe2(quitPipe_, O_CLOEXEC | O_NONBLOCK) == 0) {
+    gQuitPipe = quitPipe_[1];
+    auto* notifier = new QSocketNotifier(quitPipe_[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+      char byte;
+      while (::read(quitPipe_[0], &byte, 1) == 1) {
+      }
+      emit Requested(ControlRequest::Quit);
+    });
+  }
+}
+
+ControlServer::~ControlServer() {
+  if (quitPipe_[1] < 0) return;
+  gQuitPipe = -1;  // a signal from now on ends the process at once
+  ::close(quitPipe_[1]);
+  ::close(quitPipe_[0]);
+}
+
+bool ControlServer::Listen(const QString& path) {
+  if (path.isEmpty()) return false;
+  // A player that just closed may have taken the emptied folder with it.
+  const QString dir = QFileInfo(path).absolutePath();
+  if (!EnsurePrivateDirectory(dir) || !server_->listen(path)) {
+    QLocalServer::removeServer(path);
+    if (!EnsurePrivateDirectory(dir) || !server_->listen(path)) return false;
+  }
+  RemoveSocketOnExit(path);
+  return true;
+}
+
+void ControlServer::Close() {
+  // Ours first (the socket, then its folder): closing the server removes the path
+  // without asking whose socket is there.
+  RemoveOwnSocket();
+  server_->close();
+}
+
+void ControlServer::Accept() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // The folder already keeps other users out; the peer check holds even if
+    // its mode was changed behind our back.
+    if (PeerUid(socket->socketDescriptor()) != long(::getuid())) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    if (socket->bytesAvailable() > 0) Read(socket);
+  }
+}
+
+void ControlServer::Read(QLocalSocket* socket) {
+  if (!socket->canReadLine()) {
+    if (socket->bytesAvailable() > kMaxRequestBytes) socket->abort();
+    return;
+  }
+  QByteArray line = socket->readLine(kMaxRequestBytes + 1);
+  std::optional<ControlRequest> request = ParseControlRequest(line);
+  if (!request) {
+    socket->disconnectFromServer();
+    return;
+  }
+  // The status lines come before the "ok" that ends every answer.
+  if (*request == ControlRequest::Status && statusText_) socket->write(statusText_().left(kMaxStatusBytes));
+  socket->write(kAnswer);
+  socket->flush();
+  socket->disconnectFromServer();
+  emit Requested(*request);
+}
+
+SendResult SendControlRequest(const QString& path, ControlRequest request, int timeoutMs, QByteArray* reply) {
+  if (path.isEmpty()) return SendResult::NoPlayer;
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(timeoutMs)) return SendResult::NoPlayer;
+  if (PeerUid(socket.socketDescriptor()) != long(::getuid())) {
+    socket.abort();
+    return SendResult::Refused;
+  }
+  socket.write(ControlRequestLine(request));
+  if (!socket.waitForBytesWritten(timeoutMs)) return SendResult::NoPlayer;
+  QByteArray said;
+  for (;;) {
+    while (!socket.canReadLine()) {
+      if (socket.bytesAvailable() > kMaxStatusBytes || !socket.waitForReadyRead(timeoutMs)) return SendResult::NoPlayer;
+    }
+    QByteArray line = socket.readLine(kMaxStatusBytes + 1);
+    if (line == kAnswer) break;
+    said += line;
+    if (said.size() > kMaxStatusBytes) return SendResult::NoPlayer;
+  }
+  if (reply) *reply = said;
+  return SendResult::Delivered;
+}
+
+}  // namespace mirevale::app
