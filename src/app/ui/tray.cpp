@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <iostream>
 
 #include "app/commands.h"
 #include "app/ui/strings.h"
@@ -90,6 +91,15 @@ TrayIcon::~TrayIcon() {
 }
 
 void TrayIcon::Add(int language) {
+  // Said once: on Wayland a tray needs a StatusNotifierItem host, which many
+  // compositors' panels lack.
+  static bool told = false;
+  if (!told && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    told = true;
+    std::cerr << "mirevale: no tray to show the icon in (no StatusNotifierItem host or X11 tray); "
+                 "\"mirevale stop|resume|status|quit\" control the player, and starting mirevale again opens "
+                 "the settings window\n";
+  }
   icon_->setToolTip(LoadString(language, 303));
   icon_->show();
   WatchEmbeddedIcon();
