@@ -26,6 +26,12 @@ packages=(
   xvfb openbox tint2 x11-utils xdotool
   # a private bus for the stand-in UPower of the battery tests
   dbus-daemon
+  # Wayland: the client library, EGL on it, the protocol generator and the
+  # stable protocols, key maps, Qt's Wayland platform for the settings window
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev qt6-wayland
+  # Wayland tests: a layer-shell compositor (headless), screenshots, a terminal
+  # as someone else's window
+  sway grim foot
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
