@@ -15,8 +15,10 @@ namespace {
 
 const char kHelp[] =
     "usage:\n"
-    "  mirevale [FILE] [-d] [--window] [--size WxH] [--common-res DLL]\n"
-    "                                                 play a scene (-d alone: the scene played last)\n"
+    "  mirevale [FILE] [-d] [--window] [--size WxH] [--desktop x11|wayland] [--common-res DLL]\n"
+    "                                                 play a scene (-d alone: the scene played last);\n"
+    "                                                 --desktop (or MIREVALE_DESKTOP) forces the way to the\n"
+    "                                                 desktop: X11, or Wayland layer-shell (found by itself)\n"
     "  mirevale render FILE|--demo [--size WxH] [--time T | --frames N --fps F]\n"
     "                  [--picture-position stretch|fit|fill] [--common-res DLL] -o OUT.png|OUT_DIR\n"
     "                                                 frames drawn headless, as PNG\n"
