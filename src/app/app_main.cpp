@@ -7,10 +7,12 @@
 #include <iostream>
 
 #include "app/commands.h"
-#include "app/gl_scene_host.h"
 #include "app/control/control_channel.h"
+#include "app/desktop/desktop_choice.h"
+#include "app/gl_scene_host.h"
 #include "app/player.h"
 #include "app/ui/program_icon.h"
+#include "app/wayland/wayland_surfaces.h"
 #include "cli/arguments.h"
 #include "cli/command_table.h"
 #include "cli/option_parser.h"
@@ -21,6 +23,22 @@ namespace {
 
 constexpr int kAutorunDelayMs = 5000;   // lets the desktop settle at log-in
 constexpr int kEarlierPlayerMs = 400;   // lets a player that was asked to close go
+
+// "--desktop x11" or "--desktop=x11"; MIREVALE_DESKTOP otherwise. False (and
+// said why) for a value that names neither way.
+bool ForcedDesktop(const std::string& option, std::optional<DesktopKind>* forced) {
+  std::string from = "--desktop";
+  std::string value = option;
+  if (value.empty()) {
+    value = qEnvironmentVariable(kDesktopVariable).toStdString();
+    from = kDesktopVariable;
+  }
+  if (value.empty()) return true;
+  *forced = ParseDesktopKind(value);
+  if (*forced) return true;
+  std::cerr << "mirevale: " << from << ": \"" << value << "\" is neither x11 nor wayland\n";
+  return false;
+}
 
 }  // namespace
 
@@ -46,12 +64,36 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   }
   const std::string commonRes = parsed->Value("--common-res");
   if (!parsed->operands.empty()) options.file = parsed->operands[0];
+  std::string desktopOption = parsed->Value("--desktop");
+  if (parsed->Has("--desktop") && desktopOption.empty()) desktopOption = "(nothing)";
+  std::optional<DesktopKind> forced;
+  if (!ForcedDesktop(desktopOption, &forced)) return 2;
   if (atLogin) QThread::msleep(kAutorunDelayMs);
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    std::cerr << "mirevale: no display to play on (DISPLAY is not set)\n";
-    return 1;
+
+  // The way to the desktop. Qt follows it: the X11 desktop window needs Qt on
+  // X11 (xcb), even on a Wayland session without layer-shell, where it runs
+  // through XWayland. Beside layer surfaces, Qt's own windows (settings
+  // window, tray) are ordinary Wayland windows, through XWayland where Qt's
+  // Wayland platform is missing; a platform the user set is kept.
+  std::optional<DesktopKind> kind;
+  if (options.desktop) {
+    kind = ChooseDesktop(forced, {WaylandLayerShellAvailable, X11DisplayAvailable});
+    if (!kind) {
+      std::cerr << "mirevale: " << kNoDesktop << "\n";
+      return 1;
+    }
+  } else {
+    // An ordinary window goes wherever Qt finds a display, unless forced.
+    kind = forced;
+    if (!kind && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+      std::cerr << "mirevale: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+      return 1;
+    }
   }
+  if (kind == DesktopKind::kX11) qputenv("QT_QPA_PLATFORM", "xcb");
+  else if (kind == DesktopKind::kWayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -65,7 +107,9 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
     QThread::msleep(kEarlierPlayerMs);
 
-  Player player(options, std::make_unique<GlSceneHost>(commonRes));
+  std::unique_ptr<SceneSurfaces> surfaces;
+  if (options.desktop && kind == DesktopKind::kWayland) surfaces = std::make_unique<wayland::WaylandSurfaces>();
+  Player player(options, std::make_unique<GlSceneHost>(commonRes), std::move(surfaces));
   ControlServer control;
   if (!control.Listen(socketPath))
     std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";

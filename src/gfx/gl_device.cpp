@@ -566,6 +566,17 @@ class GlDevice final : public Device {
     return true;
   }
 
+  bool Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == width_ && height == height_) return true;
+    if (!MakeCurrent()) return false;
+    if (!direct_) DropBackBuffer();
+    width_ = width;
+    height_ = height;
+    if (!direct_ && !CreateBackBuffer()) return false;
+    return Reset();
+  }
+
   DeviceStats Stats() const override { return stats_; }
 
   void SetActivePass(GlPassBinding* p) { activePass_ = p; }
@@ -725,6 +736,11 @@ std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int w
   auto d = std::make_unique<GlDevice>(std::move(context), width, height, backBuffer);
   if (!d->Init(error)) return nullptr;
   return d;
+}
+
+bool ResizeGlDevice(Device& device, int width, int height) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  return gl && gl->Resize(width, height);
 }
 
 std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error, Format backBuffer) {

@@ -109,6 +109,18 @@ void DS_SlideShow_Light::OnResetDevice() {
   current_->layer->OnResetDevice();
 }
 
+void DS_SlideShow_Light::Resize(int width, int height) {
+  for (auto& s : slides) {
+    if (!s || !s->layer) continue;
+    ScopedView scope(s->view);
+    s->layer->Resize(width, height);
+  }
+  if (!fade_) return;
+  const float alpha = float(fade_->vertices[0].argb >> 24) / 255;
+  fade_ = std::make_unique<FadeQuad>(float(width), float(height));
+  fade_->SetAlpha(alpha);
+}
+
 void DS_SlideShow_Light::SetPicturePosition(int mode) {
   for (auto& s : slides)
     if (s) s->SetPicturePosition(mode);

@@ -17,6 +17,7 @@
 #include "app/x11/player_window.h"
 #include "app/settings/settings_store.h"
 #include "icon_test_support.h"
+#include "app_test_support.h"
 #include "window_support.h"
 #include "x_session.h"
 
@@ -37,11 +38,7 @@ QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage
 class IconWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QDir().mkpath(dir.path() + "/mirevale");
-    QFile f(dir.path() + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
-    f.close();
+    ASSERT_TRUE(test::WriteSettingsFile(dir.path()));
     // A scene of one plain green picture: whatever is not an icon is green.
     ASSERT_FALSE(test::BuildStillScene(dir.path(), "green", kGreen).isEmpty());
   }
@@ -58,7 +55,7 @@ class IconWindowTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && FramesShown() > 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed() && FramesShown() > 3; }, 5000));
     // Past the slide's fade-in: the corner away from every icon shows the scene.
     if (!scene.isEmpty()) WaitFor([&] { return Near(Screen().pixelColor(1200, 700), kGreen); }, 5000);
     Frames(3);

@@ -80,7 +80,7 @@ class PlayerTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed() && player->framesRendered() > 0; }, 5000));
   }
 
   SettingsWindow& Dialog() { return *player->settingsWindow(); }
@@ -94,7 +94,7 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, TheWindowIsTheDesktopBackgroundOnThePrimaryMonitor) {
   Start();
-  unsigned long id = player->window()->winId();
+  unsigned long id = test::MainWindow(*player)->winId();
   EXPECT_TRUE(test::XProp(id, "_NET_WM_WINDOW_TYPE").endsWith("= _NET_WM_WINDOW_TYPE_DESKTOP"));
   QString state = test::XProp(id, "_NET_WM_STATE");
   for (const char* s : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
@@ -134,7 +134,7 @@ TEST_F(PlayerTest, WithTwoMonitorsTheWindowTakesThePrimaryOne) {
   XSync(d, False);
   EXPECT_EQ(render::PrimaryMonitorRect(), QRect(640, 0, 640, 800));
   Start();
-  QByteArray info = test::Run("xwininfo", {"-id", QString::number(player->window()->winId())});
+  QByteArray info = test::Run("xwininfo", {"-id", QString::number(test::MainWindow(*player)->winId())});
   EXPECT_TRUE(info.contains("Absolute upper-left X:  640\n")) << info.toStdString();
   EXPECT_TRUE(info.contains("Width: 640\n"));
   // The session is shared with the other tests of this run.
@@ -144,7 +144,7 @@ TEST_F(PlayerTest, WithTwoMonitorsTheWindowTakesThePrimaryOne) {
 
 TEST_F(PlayerTest, WithWindowItPlaysInAnOrdinaryResizableWindow) {
   Start(false);
-  unsigned long id = player->window()->winId();
+  unsigned long id = test::MainWindow(*player)->winId();
   EXPECT_TRUE(test::XProp(id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_NORMAL"));
   EXPECT_FALSE(test::XProp(id, "_NET_WM_STATE").contains("BELOW"));
   EXPECT_FALSE(test::XProp(id, "WM_NORMAL_HINTS").contains("program specified maximum size"));
@@ -320,7 +320,7 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   player->Stop();
   EXPECT_TRUE(host->HasScene()) << "stop keeps the scene for resume";
   EXPECT_TRUE(player->clock().TimePaused());
-  EXPECT_TRUE(WaitFor([&] { return !player->window()->isExposed(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return !test::MainWindow(*player)->isExposed(); }, 2000));
   EXPECT_TRUE(WaitFor([] { return !test::EmbeddedInPanel(kSelf); }, 3000));
   long frames = player->framesRendered();
   double t = player->clock().Now();
@@ -329,11 +329,11 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   EXPECT_EQ(player->clock().Now(), t);
 
   player->Resume();
-  EXPECT_TRUE(WaitFor([&] { return player->window()->isExposed(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed(); }, 3000));
   EXPECT_TRUE(WaitFor([] { return test::EmbeddedInPanel(kSelf); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return player->framesRendered() > frames + 3; }, 2000));
   EXPECT_TRUE(host->HasScene());
-  EXPECT_TRUE(test::XProp(player->window()->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
+  EXPECT_TRUE(test::XProp(test::MainWindow(*player)->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
 }
 
 TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
@@ -354,7 +354,7 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   // this machine draws one, so the interval is read).
   start = player->framesRendered();
   ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > start + 1; }, 3000));
-  const double hz = player->window()->screen()->refreshRate();
+  const double hz = test::MainWindow(*player)->screen()->refreshRate();
   ASSERT_GT(hz, 0);
   EXPECT_EQ(player->frameIntervalMs(), std::max(10, int(std::ceil(1000 / std::round(hz)))));
 }

@@ -19,6 +19,7 @@
 
 #include "app/settings/settings_store.h"
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 namespace mirevale::app {
@@ -43,10 +44,7 @@ class ProgramTest : public ::testing::Test {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     QDir(config + "/mirevale").removeRecursively();
     QDir(config + "/autostart").removeRecursively();
-    QDir().mkpath(config + "/mirevale");
-    QFile f(config + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
+    ASSERT_TRUE(test::WriteSettingsFile(config));
   }
   void TearDown() override {
     test::Run(kProgram, {"quit"});
@@ -129,6 +127,7 @@ TEST_F(ProgramTest, StatusSaysWhatThePlayerDoes) {
   QByteArray playing = Status();
   EXPECT_TRUE(playing.startsWith("state: playing\nframes: ")) << playing.toStdString();
   EXPECT_TRUE(playing.contains("\nslide: 1 of ")) << playing.toStdString();
+  EXPECT_TRUE(playing.contains("\ndesktop: x11\n")) << playing.toStdString();
   EXPECT_TRUE(playing.contains("\nmonitor: ")) << playing.toStdString();
   EXPECT_EQ(Control("stop"), 0);
   EXPECT_TRUE(Status().startsWith("state: paused (stopped)\n"));
@@ -233,6 +232,38 @@ TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotFreezeThePlayer) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
   QProcess* player = Launch({});
   EXPECT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000)) << player->readAllStandardError().toStdString();
+}
+
+// Neither an X server nor a compositor: one clear message and exit code 1; a
+// forced way that is not one of the two: said, exit code 2, nothing started.
+TEST_F(ProgramTest, WithoutAnyDesktopOrWithAnUnknownOneItSaysSoAndEnds) {
+  QTemporaryDir runtime;  // no Wayland socket in it
+  struct {
+    QStringList args;
+    const char* display;
+    const char* variable;
+    int code;
+    const char* said;
+  } cases[] = {
+      {{}, nullptr, nullptr, 1, "mirevale: no X11 display and no Wayland compositor with layer-shell\n"},
+      {{"--desktop=mir"}, ":0", nullptr, 2, "mirevale: --desktop: \"mir\" is neither x11 nor wayland\n"},
+      {{}, ":0", "X11", 2, "mirevale: MIREVALE_DESKTOP: \"X11\" is neither x11 nor wayland\n"},
+  };
+  for (const auto& c : cases) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (c.display) env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+    if (c.variable) env.insert("MIREVALE_DESKTOP", c.variable);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(kProgram, c.args);
+    ASSERT_TRUE(p.waitForFinished(10000)) << c.said;
+    EXPECT_EQ(p.exitCode(), c.code) << c.said;
+    EXPECT_EQ(p.readAllStandardError().toStdString(), c.said);
+  }
+  EXPECT_EQ(DesktopWindows(), 0);
 }
 
 TEST_F(ProgramTest, CommonResIsAcceptedAsRenderAcceptsIt) {

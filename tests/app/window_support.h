@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QString>
 
+#include "app/player.h"
+#include "app/x11/player_window.h"
+#include "app/x11/window_surfaces.h"
 #include "x_session.h"
 
 namespace mirevale::app::test {
@@ -13,14 +16,16 @@ namespace mirevale::app::test {
 class XSession;
 extern XSession* g_session;
 
+// The Qt windows a player started by a test draws into.
+inline WindowSurfaces& Windows(Player& player) { return static_cast<WindowSurfaces&>(player.surfaces()); }
+inline PlayerWindow* MainWindow(Player& player) { return Windows(player).window(); }
+
 // Where the tests leave their screenshots.
 inline QString ScreenshotDir() { return QStringLiteral(MIREVALE_SCREENSHOT_DIR); }
 
-// Builds `dir`/NAME.mvl: one slide showing a plain picture of `colour`, a
-// scene where nothing moves. Returns its path; empty when the build failed.
-inline QString BuildStillScene(const QString& dir, const QString& name, QColor colour) {
-  QImage picture(64, 64, QImage::Format_RGB32);
-  picture.fill(colour);
+// Builds `dir`/NAME.mvl: one slide showing `picture`, a scene where nothing
+// moves. Returns its path; empty when the build failed.
+inline QString BuildStillScene(const QString& dir, const QString& name, const QImage& picture) {
   if (!picture.save(dir + "/" + name + ".png")) return {};
   QFile json(dir + "/" + name + ".json");
   if (!json.open(QIODevice::WriteOnly)) return {};
@@ -35,6 +40,13 @@ inline QString BuildStillScene(const QString& dir, const QString& name, QColor c
   const QString out = dir + "/" + name + ".mvl";
   Run(MIREVALE_BINARY, {"build", dir + "/" + name + ".json", "-o", out});
   return QFile::exists(out) ? out : QString();
+}
+
+// The same with a plain picture of `colour`.
+inline QString BuildStillScene(const QString& dir, const QString& name, QColor colour) {
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(colour);
+  return BuildStillScene(dir, name, picture);
 }
 
 }  // namespace mirevale::app::test
