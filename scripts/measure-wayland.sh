@@ -44,9 +44,15 @@ play_args=()
 ticks=$(getconf CLK_TCK)
 # measure PID FRAMES_COMMAND: "cpu_s_per_s peak_mb frames_per_s" over the window.
 measure() {
-  local pid=$1 frames=$2 start end peak=0 rss t0 t1 f0 f1
+  local pid=$1 frames=$2 log=$3 start end peak=0 rss t0 t1 f0 f1
+  # Started (it answers `status`) before the warm-up: a loaded machine starts slowly.
+  for _ in $(seq 120); do
+    [ -n "$($frames)" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
   sleep "$warmup"
-  kill -0 "$pid" 2>/dev/null || { echo "measure-wayland: the player ended during the warm-up" >&2; return 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "measure-wayland: the player ended during the warm-up:" >&2; cat "$log" >&2; return 1; }
   cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
   f0=$($frames)
   start=$(cpu)
@@ -76,9 +82,9 @@ play() {
   player=$!
   pids+=("$player")
   frames_drawn() {
-    HOME="$home" XDG_RUNTIME_DIR="$work/$name-run" "$mirevale" status 2>/dev/null | awk '/^frames:/ { print $2 }'
+    { HOME="$home" XDG_RUNTIME_DIR="$work/$name-run" "$mirevale" status 2>/dev/null || true; } | awk '/^frames:/ { print $2 }'
   }
-  measure "$player" frames_drawn
+  measure "$player" frames_drawn "$work/$name.log"
   kill "$player"
   wait "$player" 2>/dev/null || true
 }

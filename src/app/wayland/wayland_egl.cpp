@@ -28,20 +28,25 @@ bool Egl::Init(wl_display* display, std::string* error) {
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0,
                                   EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
-  EGLConfig configs[16];
+  EGLConfig configs[64];
   EGLint count = 0;
-  if (!eglChooseConfig(display_, configAttribs, configs, 16, &count) || count == 0)
+  if (!eglChooseConfig(display_, configAttribs, configs, 64, &count) || count == 0)
     return fail("EGL: no window configuration with depth and stencil");
-  // An opaque one: the desktop background shows nothing through it.
-  config_ = configs[0];
-  for (EGLint i = 0; i < count; ++i) {
-    EGLint alpha = 0;
-    eglGetConfigAttrib(display_, configs[i], EGL_ALPHA_SIZE, &alpha);
-    if (alpha == 0) {
-      config_ = configs[i];
-      break;
-    }
-  }
+  // Exactly 8 bits a channel: deeper ones come first in EGL's order and cost
+  // a conversion at every pixel in a software rasteriser. Opaque if offered:
+  // the desktop background shows nothing through it.
+  auto attrib = [this](EGLConfig c, EGLint name) {
+    EGLint v = 0;
+    eglGetConfigAttrib(display_, c, name, &v);
+    return v;
+  };
+  config_ = nullptr;
+  for (int wantAlpha : {0, 8})
+    for (EGLint i = 0; i < count && !config_; ++i)
+      if (attrib(configs[i], EGL_RED_SIZE) == 8 && attrib(configs[i], EGL_GREEN_SIZE) == 8 &&
+          attrib(configs[i], EGL_BLUE_SIZE) == 8 && attrib(configs[i], EGL_ALPHA_SIZE) == wantAlpha)
+        config_ = configs[i];
+  if (!config_) config_ = configs[0];
   const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, contextAttribs);
