@@ -30,6 +30,12 @@ packages=(
   dbus-daemon
   # the Debian package and its checks; the shells whose completions are tested
   dpkg-dev lintian desktop-file-utils appstream man-db zsh fish
+  # Wayland: the client library, EGL on it, the protocol generator and the
+  # stable protocols, key maps, Qt's Wayland platform for the settings window
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev qt6-wayland
+  # Wayland tests: a layer-shell compositor (headless), screenshots, a terminal
+  # as someone else's window
+  sway grim foot
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -97,8 +97,8 @@ int Player::Start() {
   connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
 
   // The scene.
-  // An autostart plays the scene the user chose last, not the demo.
-  const std::string remembered = options_.atLogin ? settings_.Scene().toStdString() : std::string();
+  // An autostart, or a start from the menu, plays the scene the user chose last, not the demo.
+  const std::string remembered = options_.lastScene ? settings_.Scene().toStdString() : std::string();
   try {
     PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
     scene_->SetDocumentPath(played.file);

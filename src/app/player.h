@@ -29,6 +29,7 @@ struct PlayerOptions {
   bool desktop = true;    // false: an ordinary window (--window)
   QSize windowSize;       // --size, for the ordinary window
   bool atLogin = false;   // "-d" alone: started by the autostart entry
+  bool lastScene = false; // play the scene played last ("-d" alone, or `mirevale settings`)
   QString settingsPath = SettingsStore::DefaultPath();
   QString autostartPath = Autorun::DefaultEntryPath();
   QString desktopFolder;  // the folder whose icons are shown; empty: the user's desktop folder

@@ -44,7 +44,7 @@ constexpr OptionSpec kPackOptions[] = {
 
 constexpr CommandSpec kCommands[] = {
     {"play", "[FILE] [-d] [--window] [--size WxH] [--common-res DLL]",
-     "play FILE (a document, a packed player or a Windows program), else the packed scene, else the demo",
+     "play FILE (a document, a JSON scene, a packed player or a Windows program), else the packed scene, else the demo",
      K::File, 1, kPlayOptions},
     {"render",
      "render FILE|--demo [--size WxH] [--time T | --frames N [--fps F]] [--picture-position stretch|fit|fill] "

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "cli/command_table.h"
@@ -49,14 +51,23 @@ int Dump(const std::vector<std::string>& args) {
   try {
     std::vector<uint8_t> storage;
     Document doc = ReadDocument(FileDocument(file, storage));
-    std::cout << DocumentToJson(doc, withData).dump(2) << "\n";
+    errno = 0;
+    WriteDocumentJson(doc, withData, std::cout);
+    std::cout.flush();
+    // A full disk or a closed pipe loses the JSON: that is a failure, not a dump.
+    if (!std::cout) {
+      std::cerr << "mirevale dump: cannot write the JSON" << (errno ? std::string(": ") + std::strerror(errno) : "")
+                << "\n";
+      return 1;
+    }
     if (doc.trailingBytes)
       std::cerr << "note: " << doc.trailingBytes << " bytes follow the resource store and were ignored\n";
     return 0;
   } catch (const DocumentError& e) {
     std::cerr << kWrongFormat << "\n" << file << ": " << e.what() << "\n";
   } catch (const std::exception& e) {
-    std::cerr << kWrongFormat << "\n" << e.what() << "\n";
+    // The file could not be read at all: its format is not what is wrong.
+    std::cerr << e.what() << "\n";
   }
   return 1;
 }
@@ -67,12 +78,7 @@ int Build(const std::vector<std::string>& args) {
   if (!InAndOut("build", args, in, out, &code)) return code;
   try {
     std::vector<uint8_t> text = ReadFileBytes(in);
-    Json json;
-    try {
-      json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      throw DocumentError(std::string("not valid JSON: ") + e.what());
-    }
+    Json json = ParseJson(text);
     std::filesystem::path base = std::filesystem::path(in).parent_path();
     Document doc = DocumentFromJson(json, base);
     WriteFileBytes(out, WriteDocument(doc));
@@ -93,10 +99,7 @@ int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
     std::span<const uint8_t> doc = FileDocument(in, storage);
     ReadDocument(doc);
     std::vector<uint8_t> program = ReadFileBytes(selfPath);
-    WriteFileBytes(out, PackDocument(program, doc));
-    std::filesystem::permissions(out, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                          std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    WriteFileBytes(out, PackDocument(program, doc), /*executable=*/true);
     return 0;
   } catch (const DocumentError& e) {
     std::cerr << kWrongFormat << "\n" << in << ": " << e.what() << "\n";

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "demo/demo_document.h"
+#include "archive/archive.h"
 #include "archive/source.h"
 #include "document/document_file.h"
 
@@ -15,8 +16,12 @@ bool LoadSceneInput(const std::string& path, const std::string& commonRes, Scene
     try {
       out.storage = ReadFileBytes(path);
       out.document = DocumentInFile(out.storage, std::filesystem::path(path).parent_path());
-    } catch (const std::exception& e) {
+    } catch (const DocumentError& e) {
       *error = std::string(kWrongFormat) + "\n" + path + ": " + e.what();
+      return false;
+    } catch (const std::exception& e) {
+      // The file could not be read at all: its format is not what is wrong.
+      *error = e.what();
       return false;
     }
   }

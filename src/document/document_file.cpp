@@ -17,12 +17,7 @@ bool IsJsonScene(std::span<const uint8_t> bytes) {
 std::span<const uint8_t> DocumentInFile(std::vector<uint8_t>& storage, const std::filesystem::path& baseDir) {
   if (!IsJsonScene(storage)) return LocateDocument(storage).bytes;
   try {
-    Json json;
-    try {
-      json = Json::parse(storage.begin(), storage.end());
-    } catch (const Json::exception& e) {
-      throw DocumentError(std::string("not valid JSON: ") + e.what());
-    }
+    Json json = ParseJson(storage);
     Document doc = DocumentFromJson(json, baseDir);
     storage = WriteDocument(doc);
   } catch (const std::exception& e) {

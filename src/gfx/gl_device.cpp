@@ -222,6 +222,12 @@ class GlDevice final : public Device {
     ++stats_.stateCalls;
   }
 
+  // A deleted name may come back for another texture: a unit that had it must bind again.
+  void ForgetTexture(GLuint name) {
+    for (GLuint& b : boundTex_)
+      if (b == name) b = ~0u;
+  }
+
   void BindEffectTexture(int unit, Texture* t, const SamplerState* sampler) {
     BindUnit(unit, t);
     ApplySampler(unit, sampler ? *sampler : samplers_[unit], false);
@@ -701,6 +707,7 @@ GlDevice* AsGlDevice(Device* d) { return static_cast<GlDevice*>(d); }
 Device* DeviceOf(GlDevice* d) { return d; }
 void SetActivePass(GlDevice* d, GlPassBinding* pass) { d->SetActivePass(pass); }
 std::shared_ptr<GlShared> SharedOf(GlDevice* d) { return d->Shared(); }
+void ForgetTexture(GlDevice* d, GLuint name) { d->ForgetTexture(name); }
 void BindEffectTexture(GlDevice* d, int unit, Texture* t, const SamplerState* s) {
   d->BindEffectTexture(unit, t, s);
 }

@@ -51,6 +51,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   std::unique_ptr<FadeQuad> fade_;
 
   int BackgroundPasses() const;
+  // Makes the timer's current slide the one shown, with its pictures.
+  void ShowCurrent();
 };
 
 }  // namespace mirevale

@@ -288,6 +288,29 @@ TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
   }
 }
 
+// The menu entry runs `mirevale settings`: with no player it starts one with
+// the scene played last; with one running it opens that player's settings window.
+TEST_F(ProgramTest, SettingsStartsThePlayerWithTheLastSceneOrOpensItsSettingsWindow) {
+  QTemporaryDir dir;
+  const QString scene = dir.path() + "/one slide.dds";
+  test::Run(kProgram, {"build", MIREVALE_TEST_DATA "/../cli/scene.json", "-o", scene});
+  ASSERT_TRUE(QFile::exists(scene));
+  SettingsStore(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mirevale/settings.ini").SetScene(scene);
+  auto settingsShown = [] {
+    return !test::Run("xdotool", {"search", "--onlyvisible", "--name", "^Settings$"}).trimmed().isEmpty();
+  };
+
+  QProcess* player = Launch({"settings"});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  EXPECT_TRUE(Status().contains("\nslide: 1 of 1")) << "the scene played last, not the demo: " << Status().toStdString();
+  EXPECT_FALSE(settingsShown()) << "\"Show dialog\" is 0";
+
+  EXPECT_EQ(Control("settings"), 0);
+  EXPECT_TRUE(WaitFor(settingsShown, 3000));
+  EXPECT_EQ(player->state(), QProcess::Running) << "the same player, not a new one";
+  EXPECT_EQ(players.size(), 1u);
+}
+
 // A picture for the README: the running player with its settings window, the
 // start-up balloon and the tray menu opened by a click on the icon.
 TEST_F(ProgramTest, ScreenshotOfTheDesktop) {

@@ -1,5 +1,7 @@
 #include "app/ui/tray.h"
 
+#include "app/ui/program_icon.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
@@ -7,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <iostream>
 
 #include "app/commands.h"
 #include "app/ui/strings.h"
@@ -52,7 +55,7 @@ QMenu* BuildTrayMenu(const MenuState& s) {
 
 TrayIcon::TrayIcon(std::function<MenuState()> state, QObject* parent)
     : QObject(parent), state_(std::move(state)), icon_(new QSystemTrayIcon(this)) {
-  icon_->setIcon(QIcon(":/art/icon.png"));
+  icon_->setIcon(ProgramIcon());
   // Left and right button both open the menu; so does each click of a
   // double-click. Where the panel reports clicks (a status-notifier host) that
   // is `activated`; an embedded icon's own window is watched for the button's
@@ -88,6 +91,15 @@ TrayIcon::~TrayIcon() {
 }
 
 void TrayIcon::Add(int language) {
+  // Said once: on Wayland a tray needs a StatusNotifierItem host, which many
+  // compositors' panels lack.
+  static bool told = false;
+  if (!told && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    told = true;
+    std::cerr << "mirevale: no tray to show the icon in (no StatusNotifierItem host or X11 tray); "
+                 "\"mirevale stop|resume|status|quit\" control the player, and starting mirevale again opens "
+                 "the settings window\n";
+  }
   icon_->setToolTip(LoadString(language, 303));
   icon_->show();
   WatchEmbeddedIcon();
