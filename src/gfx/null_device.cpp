@@ -258,6 +258,7 @@ void NullDevice::Record(Primitive type, int primitives, bool indexed, bool fromM
   d.states = states_;
   std::copy(std::begin(stages_), std::end(stages_), std::begin(d.stages));
   for (int i = 0; i < kMaxSamplers; ++i) d.textures[i] = textures_[i].get();
+  std::copy(std::begin(samplers_), std::end(samplers_), std::begin(d.samplers));
   d.target = target_.get();
   d.world = transforms_[int(TransformKind::World)];
   d.view = transforms_[int(TransformKind::View)];

@@ -20,6 +20,7 @@ struct NullDraw {
   RenderStates states;
   StageState stages[kMaxStages];
   const Texture* textures[kMaxSamplers] = {};  // what each unit had bound
+  SamplerState samplers[kMaxSamplers];         // and how it filtered and wrapped
   const Texture* target = nullptr;             // null: the back buffer
   Matrix world, view, projection;
 };

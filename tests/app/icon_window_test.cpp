@@ -176,13 +176,29 @@ TEST_F(IconWindowTest, AFileAddedToTheFolderAppearsOnTheScreen) {
 }
 
 // The picture for the documentation: the demo scene with the icons over it.
+// Around the icons the screen shows the demo as it is rendered (at some time
+// of its first minute), and each icon's cell differs from it.
 TEST_F(IconWindowTest, ScreenshotOfTheDesktopWithIcons) {
   Start("");
   Xdotool({"mousemove", QString::number(Centre("Projects").x()), QString::number(Centre("Projects").y()), "click",
            "1"});
   Frames(10);
+  const QImage shot = Screen();
   QDir().mkpath(test::ScreenshotDir());
-  EXPECT_TRUE(Screen().save(test::ScreenshotDir() + "/desktop-icons.png"));
+  EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/desktop-icons.png"));
+  std::vector<QRect> cells;
+  for (const auto& icon : Icons().icons()) cells.push_back(Icons().grid().CellRect(icon.cell));
+  ASSERT_FALSE(cells.empty());
+  auto onIcon = [&](const QRect& r) {
+    return std::any_of(cells.begin(), cells.end(), [&](const QRect& c) { return c.intersects(r); });
+  };
+  const std::vector<QImage> demo = test::DemoFrames(shot.size() / 4, 60, 1.0);
+  ASSERT_EQ(demo.size(), 60u);
+  const double scene = test::ShareShowingTheScene(shot, demo, onIcon);
+  EXPECT_GT(scene, 0.9) << "of the screen around the icons shows the demo";
+  // The icons themselves: their cells are not the scene.
+  const double icons = test::ShareShowingTheScene(shot, demo, [&](const QRect& r) { return !onIcon(r); }, 8);
+  EXPECT_LT(icons, 0.9);
 }
 
 }  // namespace

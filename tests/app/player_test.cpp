@@ -26,6 +26,7 @@
 #include "app/commands.h"
 #include "app/x11/player_window.h"
 #include "app/ui/settings_window.h"
+#include "app/ui/strings.h"
 #include "app/ui/tray.h"
 #include "app/x11/desktop_window.h"
 #include "window_support.h"
@@ -359,18 +360,27 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   EXPECT_EQ(player->frameIntervalMs(), std::max(10, int(std::ceil(1000 / std::round(hz)))));
 }
 
-// Pictures for the README: the settings window in each language.
+// Pictures for the README: the settings window in each language, which must
+// show that language's texts and look different in each.
 TEST_F(PlayerTest, Screenshots) {
   Start();
   QDir().mkpath(test::ScreenshotDir());
   QComboBox* language = Dialog().Control<QComboBox>(1024);
+  auto* tabs = Dialog().Control<QTabWidget>(1025);
   const char* names[] = {"en", "de", "fr"};
+  const int tabTexts[] = {304, 305, 324};
+  QImage previous;
   for (int i = 0; i < 3; ++i) {
     player->SetLanguage(i);
     language->setCurrentIndex(i);
     QTest::qWait(100);
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(tabs->tabText(t), LoadString(i, tabTexts[t])) << names[i] << " tab " << t;
+    if (i > 0) EXPECT_NE(LoadString(i, tabTexts[2]), LoadString(i - 1, tabTexts[2])) << "a tab that tells the languages apart";
     QPixmap shot = Dialog().grab();
     ASSERT_FALSE(shot.isNull());
+    const QImage image = shot.toImage();
+    if (i > 0) EXPECT_NE(image, previous) << names[i] << " looks as the language before it";
+    previous = image;
     EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/settings-" + names[i] + ".png"));
   }
 }

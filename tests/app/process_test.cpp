@@ -361,7 +361,14 @@ TEST_F(ProgramTest, ScreenshotOfTheDesktop) {
                         QString::number(m.captured(2).toInt() + 11), "click", "3"});
   QTest::qWait(500);
   QDir().mkpath(test::ScreenshotDir());
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(test::ScreenshotDir() + "/desktop.png"));
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/desktop.png"));
+  // Where the windows leave it free, the desktop shows the demo as it is
+  // rendered (at some time of its first minute).
+  const std::vector<QImage> demo = test::DemoFrames(shot.size() / 4, 60, 1.0);
+  ASSERT_EQ(demo.size(), 60u);
+  const double scene = test::ShareShowingTheScene(shot, demo);
+  EXPECT_GT(scene, 0.75) << "of the screen shows the demo";
 }
 
 }  // namespace

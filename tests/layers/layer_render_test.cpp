@@ -272,6 +272,22 @@ const Variant kVariants[] = {
     {"water_ring", [] { return std::make_shared<DS_WaterRingLight>(); }, false},
 };
 
+// Garbage at an edge (a row or column of a target never drawn, a lookup beyond
+// the picture) breaks the picture there: every edge pixel must be close to the
+// pixel two inwards, the picture running smoothly out to the screen's edge.
+int EdgeBreaks(const std::vector<uint32_t>& px, int w, int h) {
+  auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
+  auto far = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 48) return true;
+    return false;
+  };
+  int breaks = 0;
+  for (int x = 0; x < w; x += std::max(1, w / 200)) breaks += far(at(x, 0), at(x, 2)) + far(at(x, h - 1), at(x, h - 3));
+  for (int y = 0; y < h; y += std::max(1, h / 200)) breaks += far(at(0, y), at(2, y)) + far(at(w - 1, y), at(w - 3, y));
+  return breaks;
+}
+
 TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
   for (const Variant& v : kVariants)
     for (auto [w, h] : {std::pair{1, 1}, {333, 187}, {7680, 4320}}) {
@@ -280,32 +296,56 @@ TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
       Start(w, h, v.make(), w == 1 ? Png(8, 6, [](int, int) { return 0xFF4080C0u; }) : RampPicture(), kFill);
       Frame(0.2);
       Frame(0.4);
+      const std::string what = std::string(v.name) + " " + std::to_string(w) + "x" + std::to_string(h);
+      if (w == 333) Save(std::string("edges_") + v.name);
+      const bool picture = std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball";
+      if (w == 1) {
+        // The falling code draws its own glyphs; the glass ball its background
+        // there; the lake's tint and the rings' highlights may tinge the picture.
+        if (!picture) continue;
+        for (int shift : {0, 8, 16})
+          EXPECT_NEAR(int(Pixel(0, 0) >> shift & 255), int(0xFF4080C0u >> shift & 255), 16) << what;
+        continue;
+      }
+      EXPECT_EQ(EdgeBreaks(pixels_, w, h), 0) << what;
+      if (!picture) continue;
       // Fill covers the screen: no pixel of the edges is left black.
       int black = 0;
       for (int x = 0; x < w; x += std::max(1, w / 50)) black += (Pixel(x, 0) & 0xFFFFFF) == 0 ? 1 : 0;
-      for (int y = 0; y < h; y += std::max(1, h / 50)) {
-        black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
-      }
-      if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
-        EXPECT_EQ(black, 0) << v.name << " " << w << "x" << h;
-      if (w == 333) Save(std::string("edges_") + v.name);
+      for (int y = 0; y < h; y += std::max(1, h / 50)) black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
+      EXPECT_EQ(black, 0) << what;
     }
 }
 
+// Changing the picture position while the slide plays lays it out as a slide
+// started in that position: the same frame.
 TEST_F(LayerRender, APicturePositionChangeAtRunTimeRelaysTheLayer) {
   for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFill);
+    Frame(0.2);
+    Frame(0.4);
+    const std::vector<uint32_t> want = pixels_;
     Start(320, 200, v.make(), RampPicture(), kFit);
     Frame(0.2);
     host_->SetPicturePosition(kFill);
     Frame(0.4);
-    // Fill leaves no margin at the top or bottom.
-    if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
-      EXPECT_NE(Pixel(160, 1) & 0xFFFFFF, 0u) << v.name;
+    int off = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int shift : {0, 8, 16}) off += std::abs(int(pixels_[i] >> shift & 255) - int(want[i] >> shift & 255)) > 8;
+    EXPECT_EQ(off, 0) << v.name;
   }
 }
 
+// After a device loss and reset the slide draws on as a slide that never lost
+// its device: exactly for all but the water rings, whose ripples lived in the
+// targets the device lost (the water starts calm again): for them all but a
+// few pixels.
 TEST_F(LayerRender, DeviceLossAndResetKeepTheTargets) {
   for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFit);
+    Frame(1);
+    Frame(1);
+    const std::vector<uint32_t> unbroken = pixels_;
     Start(320, 200, v.make(), RampPicture(), kFit);
     Frame(1);
     std::vector<uint32_t> before = pixels_;
@@ -313,7 +353,11 @@ TEST_F(LayerRender, DeviceLossAndResetKeepTheTargets) {
     Frame(1);
     Save(std::string("reset_") + v.name);
     if (v.sameAfterReset) EXPECT_EQ(pixels_, before) << v.name;
-    EXPECT_NE(Pixel(160, 100) & 0xFFFFFF, 0u) << v.name;
+    int off = 0;
+    for (size_t i = 0; i < unbroken.size(); ++i)
+      for (int shift : {0, 8, 16}) off += std::abs(int(pixels_[i] >> shift & 255) - int(unbroken[i] >> shift & 255)) > 8;
+    if (std::string(v.name) == "water_ring") EXPECT_LT(off, int(unbroken.size()) * 3 / 50) << v.name;
+    else EXPECT_EQ(off, 0) << v.name;
   }
 }
 
