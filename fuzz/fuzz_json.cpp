@@ -5,9 +5,8 @@
 #include "document/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mirevale::Json json = mirevale::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return 0;
   try {
+    mirevale::Json json = mirevale::ParseJson({data, size});
     mirevale::Document doc = mirevale::DocumentFromJson(json, "/nonexistent");
     mirevale::WriteDocument(doc);
   } catch (const mirevale::DocumentError&) {

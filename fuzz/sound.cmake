@@ -3,3 +3,4 @@
 add_executable(fuzz_sound_wave ${CMAKE_CURRENT_LIST_DIR}/sound_wave.cpp ${PROJECT_SOURCE_DIR}/src/sound/wave_file.cpp)
 target_include_directories(fuzz_sound_wave PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_options(fuzz_sound_wave PRIVATE -fsanitize=fuzzer)
+mirevale_fuzz_test(fuzz_sound_wave)

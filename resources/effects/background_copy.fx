@@ -4,6 +4,8 @@
 # with a mask) where it shuts the copy out.
 # The shift is the same everywhere, so the vertices carry the shifted lookup: one lookup a
 # pixel.
+# "Main" (over the picture alone) is blended by the mask instead: where the mask shuts the
+# effect out, whatever was drawn before it stays as it is.
 # Parameters: Background, Beneath, Mask; offset (2), MaskOn.
 # "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
@@ -13,11 +15,11 @@ sampler Mask linear clamp
 
 technique Main
   pass
-    blend off
+    blend srcalpha invsrcalpha
     cull none
     depth off
     vertex shifted
-    fragment copy
+    fragment copy_over
 
 technique MainUnmasked
   pass
@@ -77,6 +79,16 @@ void main() {
   vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
   o_color = vec4(mix(texture(Beneath, v_texcoord1.xy).rgb, c, m), 1.0);
+}
+end
+
+glsl copy_over
+uniform sampler2D Mask;
+uniform float MaskOn;
+void main() {
+  vec3 c = Drawn();
+  float m = MaskOn > 0.5 ? texture(Mask, v_texcoord1.xy).r : 1.0;
+  o_color = vec4(c, m);
 }
 end
 

@@ -4,6 +4,8 @@
 # "Main" draws the effect's own grid (its region only), "MainFX" the picture quad. "Mask"
 # keeps the bend to its region, showing "Beneath" (the background, bound only with a mask)
 # where it shuts the bend out. The vertices carry the square-unit place about the centre.
+# "Main" (over the picture alone) is blended by the mask instead: where the mask shuts the
+# effect out, whatever was drawn before it stays as it is.
 # Parameters: Background, Beneath, Mask; Scale (4), Center (2), Angle, Bend, MaskOn.
 # "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookups at all.
 
@@ -13,11 +15,11 @@ sampler Mask linear clamp
 
 technique Main
   pass
-    blend off
+    blend srcalpha invsrcalpha
     cull none
     depth off
     vertex relative
-    fragment bend
+    fragment bend_over
 
 technique MainUnmasked
   pass
@@ -97,6 +99,17 @@ void main() {
   vec3 c = Drawn();
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Beneath, uv).rgb, c, m), 1.0);
+}
+end
+
+glsl bend_over
+uniform sampler2D Mask;
+uniform float MaskOn;
+void main() {
+  vec2 uv = v_texcoord0.xy;
+  vec3 c = Drawn();
+  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
+  o_color = vec4(c, m);
 }
 end
 

@@ -1,5 +1,7 @@
 # Light: the background brightened by "multiplier" (0 leaves it as it is, 1 doubles it),
 # where "Mask" allows; the brightest parts bloom a little warmer than the rest.
+# "Main" (over the picture alone) is blended by the mask instead: where the mask shuts the
+# effect out, whatever was drawn before it stays as it is.
 # Parameters: Background, Mask; multiplier, MaskOn.
 # "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask lookup at all.
 
@@ -8,10 +10,10 @@ sampler Mask linear clamp
 
 technique Main
   pass
-    blend off
+    blend srcalpha invsrcalpha
     cull none
     depth off
-    fragment light
+    fragment light_over
 
 technique MainUnmasked
   pass
@@ -53,6 +55,15 @@ void main() {
   vec2 uv = v_texcoord0.xy;
   float m = (MaskOn > 0.5 ? texture(Mask, uv).r : 1.0) * multiplier;
   o_color = vec4(Lit(uv, m), 1.0);
+}
+end
+
+glsl light_over
+uniform sampler2D Mask;
+uniform float MaskOn;
+void main() {
+  vec2 uv = v_texcoord0.xy;
+  o_color = vec4(Lit(uv, multiplier), MaskOn > 0.5 ? texture(Mask, uv).r : 1.0);
 }
 end
 

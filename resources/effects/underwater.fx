@@ -3,6 +3,8 @@
 # round), "amplitude" in texture units, running with "time"; a weaker second harmonic keeps
 # it from looking mechanical. The sines are a polynomial (error below 0.001 of the wave):
 # the library sine costs about as much as a texture lookup per pixel in software GL.
+# "Main" (over the picture alone) is blended by the mask instead: where the mask shuts the
+# effect out, whatever was drawn before it stays as it is.
 # Parameters: Background, Mask; Scale (2), frequency (2), amplitude, time, MaskOn.
 
 sampler Background linear mirror
@@ -10,10 +12,17 @@ sampler Mask linear clamp
 
 technique Main
   pass
+    blend srcalpha invsrcalpha
+    cull none
+    depth off
+    fragment underwater_over
+
+technique MainUnmasked
+  pass
     blend off
     cull none
     depth off
-    fragment underwater
+    fragment underwater_unmasked
 
 technique MainFX
   pass
@@ -21,6 +30,13 @@ technique MainFX
     cull none
     depth off
     fragment underwater
+
+technique MainFXUnmasked
+  pass
+    blend off
+    cull none
+    depth off
+    fragment underwater_unmasked
 
 glsl common
 uniform vec2 frequency;
@@ -54,4 +70,19 @@ void main() {
   float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
   o_color = vec4(mix(texture(Background, uv).rgb, c, m), 1.0);
 }
+end
+
+glsl underwater_over
+uniform sampler2D Background;
+uniform sampler2D Mask;
+uniform float MaskOn;
+void main() {
+  vec2 uv = v_texcoord0.xy;
+  o_color = vec4(texture(Background, Wobble(uv)).rgb, MaskOn > 0.5 ? texture(Mask, uv).r : 1.0);
+}
+end
+
+glsl underwater_unmasked
+uniform sampler2D Background;
+void main() { o_color = vec4(texture(Background, Wobble(v_texcoord0.xy)).rgb, 1.0); }
 end

@@ -8,6 +8,8 @@
 # What is the same over the whole picture (the flow's unit vector, the light) is worked out
 # by the vertices. "MainUnmasked" and "MainFXUnmasked" draw the same without a mask: no mask
 # or beneath lookups at all.
+# "Main" (over the picture alone) is blended by the mask instead: where the mask shuts the
+# effect out, whatever was drawn before it stays as it is.
 # Parameters: Background, Beneath, Mask, BumpMap; Scale (2), BampTrans (4), Time,
 # Direction1 (2), Direction2 (2), Shadows, Color (3), Vhalf (3), MaskOn.
 
@@ -18,11 +20,11 @@ sampler BumpMap linear wrap
 
 technique Main
   pass
-    blend off
+    blend srcalpha invsrcalpha
     cull none
     depth off
     vertex surface
-    fragment water
+    fragment water_over
 
 technique MainUnmasked
   pass
@@ -124,6 +126,18 @@ void main() {
   }
   // Only the mask's soft edge mixes with the picture beneath.
   o_color = vec4(mix(texture(Beneath, uv).rgb, Drawn(uv, v_texcoord0.zw), m), 1.0);
+}
+end
+
+glsl water_over
+uniform sampler2D Mask;
+uniform float MaskOn;
+void main() {
+  vec2 uv = v_texcoord0.xy;
+  float m = MaskOn > 0.5 ? texture(Mask, uv).r : 1.0;
+  // Shut out: nothing to draw, and none of the water's lookups.
+  if (m <= 0.0) discard;
+  o_color = vec4(Drawn(uv, v_texcoord0.zw), m);
 }
 end
 

@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "archive/source.h"
+#include "document/document_file.h"
 
 namespace mirevale::app {
 
@@ -12,7 +13,7 @@ std::span<const uint8_t> FindDocument(const std::string& file, const std::string
                                       std::vector<uint8_t>& storage) {
   if (!file.empty()) {
     storage = ReadFileBytes(file);
-    std::span<const uint8_t> doc = LocateDocument(storage).bytes;
+    std::span<const uint8_t> doc = DocumentInFile(storage, std::filesystem::path(file).parent_path());
     // An empty file is a broken document, not a wish for the demo.
     if (doc.empty()) throw DocumentError("the document is empty (0 bytes)");
     return doc;

@@ -1,7 +1,5 @@
 #include "app/gl_scene_host.h"
 
-#include <QOpenGLContext>
-#include <QSurface>
 #include <cstdlib>
 #include <iostream>
 #include <malloc.h>
@@ -18,32 +16,6 @@ namespace mirevale::app {
 namespace {
 
 constexpr int kOwnMappingBytes = 256 << 10;
-
-// The player window's context as the device's GL context. The device draws
-// straight into the window when the frame is shown there only; otherwise into
-// its own back buffer, copied into the framebuffer of each window the context
-// is current on (the player's, and the other monitors'). The player swaps.
-class QtGlContext : public gfx::GlContext {
- public:
-  QtGlContext(QOpenGLContext* context, QSurface* surface) : context_(context), surface_(surface) {}
-  bool MakeCurrent() override { return context_->makeCurrent(surface_); }
-  int PresentFramebuffer() const override { return int(context_->defaultFramebufferObject()); }
-  bool DrawsIntoFramebuffer() const override {
-    const QSurfaceFormat f = context_->format();
-    return !shownAgain_ && context_->surface() == surface_ && f.depthBufferSize() >= 24 && f.stencilBufferSize() >= 8;
-  }
-  void SetShownAgain(bool again) { shownAgain_ = again; }
-  int SurfaceWidth() const override { return Target()->size().width(); }
-  int SurfaceHeight() const override { return Target()->size().height(); }
-  void SwapBuffers() override {}
-
- private:
-  QSurface* Target() const { return context_->surface() ? context_->surface() : surface_; }
-
-  QOpenGLContext* context_;
-  QSurface* surface_;
-  bool shownAgain_ = false;
-};
 
 // Qt ends the process with exit() when the X server goes away, past every
 // destructor on the stack: the music folder is removed at exit as well.
@@ -70,21 +42,16 @@ GlSceneHost::~GlSceneHost() {
   music_.reset();  // the scene's sounds went with it; the device goes last (with the keeper)
 }
 
-bool GlSceneHost::CreateDevice(int width, int height) {
-  QOpenGLContext* context = QOpenGLContext::currentContext();
-  if (!context || !context->surface()) return false;
+bool GlSceneHost::CreateDevice(std::unique_ptr<gfx::GlContext> context, int width, int height) {
+  if (!context) return false;
   // Software GL keeps every texture and target on our heap. glibc lifts its mmap
   // threshold after the first large free (a decoded picture); large blocks then
   // come from inside the heap, dirty and resident, instead of fresh mappings whose
   // untouched pages cost nothing and which are returned when freed. Fixed here.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   std::string error;
-  auto glContext = std::make_unique<QtGlContext>(context, context->surface());
-  glContext->SetShownAgain(shownAgain_);
-  glContext_ = glContext.get();
-  device_ = gfx::CreateGlDevice(std::move(glContext), width, height, &error, gfx::Format::X8R8G8B8);
+  device_ = gfx::CreateGlDevice(std::move(context), width, height, &error, gfx::Format::X8R8G8B8);
   if (!device_) {
-    glContext_ = nullptr;
     std::cerr << "mirevale: " << error << "\n";
     return false;
   }
@@ -97,7 +64,15 @@ bool GlSceneHost::CreateDevice(int width, int height) {
 }
 
 // The back buffer keeps its size; a resized ordinary window shows it scaled.
-void GlSceneHost::Resize(int, int) {}
+void GlSceneHost::Resize(int width, int height) {
+  if (!device_ || (device_->BackBufferWidth() == width && device_->BackBufferHeight() == height)) return;
+  if (!gfx::ResizeGlDevice(*device_, width, height)) {
+    std::cerr << "mirevale: cannot resize the drawing to " << width << "x" << height << "; it is shown scaled\n";
+    return;
+  }
+  if (host_) host_->Resize(width, height);
+  changed_ = true;
+}
 
 void GlSceneHost::Load(std::span<const uint8_t> document) {
   if (document.empty()) document = DemoDocument();
@@ -147,7 +122,6 @@ void GlSceneHost::PresentAgain() {
 void GlSceneHost::SetFrameShownAgain(bool again) {
   if (again != shownAgain_) changed_ = true;  // drawn elsewhere from now on: draw it there
   shownAgain_ = again;
-  if (device_) static_cast<QtGlContext*>(glContext_)->SetShownAgain(again);
 }
 
 void GlSceneHost::SetIconPicture(const uint32_t* argb, int width, int height, int pitch) {

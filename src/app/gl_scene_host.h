@@ -1,5 +1,5 @@
 // The scene host of the player: the render host on the graphics device, over
-// the player window's OpenGL context.
+// the GL context of the surfaces the scene is drawn into.
 #pragma once
 
 #include <memory>
@@ -28,7 +28,7 @@ class GlSceneHost : public SceneHost {
   explicit GlSceneHost(std::string commonRes = {});
   ~GlSceneHost() override;
 
-  bool CreateDevice(int width, int height) override;
+  bool CreateDevice(std::unique_ptr<gfx::GlContext> context, int width, int height) override;
   void Resize(int width, int height) override;
   // Empty bytes: the built-in demo scene.
   void Load(std::span<const uint8_t> document) override;
@@ -64,7 +64,6 @@ class GlSceneHost : public SceneHost {
 
  private:
   std::unique_ptr<gfx::Device> device_;
-  gfx::GlContext* glContext_ = nullptr;  // the device's
   bool shownAgain_ = false;
   std::unique_ptr<RenderHost> host_;
   std::unique_ptr<IconOverlay> icons_;

@@ -1,26 +1,33 @@
+// The player loop. In this file, in order:
+//   PauseReasonNames, construction;
+//   Start: settings, surfaces and device, icons, the scene, settings window
+//     and tray, watches, the first tick;
+//   the frame: Tick (pacing), FrameStep, PresentAll, RenderOnly, RefreshIcons;
+//   monitors and sizes: SetAllMonitors, FollowMainSize;
+//   device loss and errors: RecoverDevice, DeviceError;
+//   pauses: SetPaused, CheckVisibility, CheckSession, battery settings;
+//   StatusText;
+//   commands: RunCommand, Stop, Resume, Quit, Finish, and the single steps
+//     the menu and the settings window share.
 #include "app/player.h"
 
 #include <QByteArrayList>
-#include <algorithm>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QScreen>
-#include <cmath>
+#include <algorithm>
 #include <iostream>
 
 #include "app/commands.h"
 #include "app/document_source.h"
 #include "app/icons/icon_items.h"
-#include "app/icons/icon_neighbours.h"
 #include "app/icons/icon_view.h"
 #include "app/ui/links.h"
-#include "app/x11/player_window.h"
 #include "app/ui/settings_window.h"
 #include "app/ui/strings.h"
 #include "app/ui/tray.h"
-#include "app/x11/desktop_watch.h"
 #include "app/session/session_watch.h"
-#include "app/x11/desktop_window.h"
+#include "app/x11/window_surfaces.h"
+#include "gfx/gl_context.h"
 
 namespace mirevale::app {
 
@@ -34,11 +41,14 @@ QByteArray PauseReasonNames(unsigned reasons) {
   return names.join(", ");
 }
 
-Player::Player(PlayerOptions options, std::unique_ptr<SceneHost> scene)
+Player::Player(PlayerOptions options, std::unique_ptr<SceneHost> scene, std::unique_ptr<SceneSurfaces> surfaces)
     : options_(std::move(options)),
+      surfaces_(surfaces ? std::move(surfaces) : std::make_unique<WindowSurfaces>(options_.desktop)),
       scene_(std::move(scene)),
       settings_(options_.settingsPath),
-      autorun_(options_.autostartPath, QString::fromStdString(options_.program)) {
+      autorun_(options_.autostartPath, QString::fromStdString(options_.program)),
+      render_([this] { scene_->Render(); }),
+      renderAgain_([this] { scene_->PresentAgain(); }) {
   tickTimer_.setSingleShot(true);
   tickTimer_.setTimerType(Qt::PreciseTimer);
   connect(&tickTimer_, &QTimer::timeout, this, &Player::Tick);
@@ -48,7 +58,7 @@ Player::~Player() {
   tickTimer_.stop();
   delete settingsWindow_;
   // The scene's GPU objects go while their context still exists.
-  if (window_) window_->MakeCurrent();
+  if (opened_) surfaces_->MakeCurrent();
   scene_.reset();
 }
 
@@ -61,44 +71,45 @@ int Player::Start() {
   allMonitors_ = settings_.AllMonitors();
   pauseOnBattery_ = settings_.PauseOnBattery();
   batteryFps_ = settings_.BatteryFrameRate();
-  // The wallpaper is what the user came for: show it, unless this is a log-in
-  // start, where the desktop is already bare.
-  if (options_.desktop && !autorun_.IsOn()) render::RequestShowDesktop();
   if (Language() == kLanguageUnset) settings_.Set(Setting::Language, LanguageFromLocale(QLocale::system().language()));
 
-  // The window and its drawing side.
-  window_ = std::make_unique<PlayerWindow>(options_.desktop);
-  window_->Prepare(options_.windowSize);
-  if (!window_->CreateContext()) {
-    std::cerr << "mirevale: cannot create an OpenGL context for the player window\n";
+  // The surfaces and their drawing side. The wallpaper is what the user came
+  // for: the desktop is shown, unless this is a log-in start, where it is
+  // already bare.
+  SurfaceOptions surfaceOptions;
+  surfaceOptions.allMonitors = allMonitors_;
+  surfaceOptions.windowSize = options_.windowSize;
+  surfaceOptions.showDesktop = options_.desktop && !autorun_.IsOn();
+  surfaceOptions.output = settings_.Output();
+  std::string why;
+  if (!surfaces_->Open(surfaceOptions, &why)) {
+    std::cerr << "mirevale: " << why << "\n";
     DeviceError(kDeviceCreateFailed);
     return 1;
   }
-  QSize px = window_->size() * window_->devicePixelRatio();
-  if (!scene_->CreateDevice(px.width(), px.height())) {
+  opened_ = true;
+  const QSize px = surfaces_->MainPixels();
+  if (!scene_->CreateDevice(surfaces_->DeviceContext(), px.width(), px.height())) {
     std::cerr << "mirevale: cannot set up drawing in the player window\n";
     DeviceError(kDeviceCreateFailed);
     return 1;
   }
   QString folder = options_.desktopFolder.isEmpty() ? DesktopFolder() : options_.desktopFolder;
-  icons_ = std::make_unique<DesktopIcons>(window_.get(), folder,
-                                          QFileInfo(options_.settingsPath).absolutePath() + "/desktop-icons.json", px,
-                                          window_->devicePixelRatio(), ownIcons_);
-  if (options_.desktop)
-    for (const QString& other : OtherDesktopWindows(window_->winId()))
-      std::cerr << "mirevale: another program draws desktop icons in a desktop window of its own: "
-                << other.toStdString() << "; Mirevale draws its own over the scene as well (\"Show desktop icons\")\n";
-  connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, [this] {
-    // Shown again, perhaps uncovered: known at once, without waiting for the watch.
-    CheckVisibility();
-    RenderOnly();
+  icons_ = std::make_unique<DesktopIcons>(folder, QFileInfo(options_.settingsPath).absolutePath() + "/desktop-icons.json",
+                                          px, surfaces_->MainScale(), ownIcons_);
+  surfaces_->SetInputTarget(ownIcons_ ? icons_.get() : nullptr);
+  connect(surfaces_.get(), &SceneSurfaces::DrawNow, this, &Player::RenderOnly);
+  connect(surfaces_.get(), &SceneSurfaces::VisibilityChanged, this, &Player::CheckVisibility);
+  connect(surfaces_.get(), &SceneSurfaces::MainResized, this, &Player::FollowMainSize);
+  connect(surfaces_.get(), &SceneSurfaces::CloseRequested, this, &Player::Quit);
+  connect(surfaces_.get(), &SceneSurfaces::Lost, this, [this](const QString& why) {
+    std::cerr << "mirevale: " << why.toStdString() << "; the player ends\n";
+    Finish(1);
   });
-  connect(window_.get(), &PlayerWindow::Resized, this, [this](int w, int h) { scene_->Resize(w, h); });
-  connect(window_.get(), &PlayerWindow::CloseRequested, this, &Player::Quit);
 
   // The scene.
-  // An autostart plays the scene the user chose last, not the demo.
-  const std::string remembered = options_.atLogin ? settings_.Scene().toStdString() : std::string();
+  // An autostart, or a start from the menu, plays the scene the user chose last, not the demo.
+  const std::string remembered = options_.lastScene ? settings_.Scene().toStdString() : std::string();
   try {
     PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
     scene_->SetDocumentPath(played.file);
@@ -117,8 +128,8 @@ int Player::Start() {
   scene_->SetIconFilter(settings_.Get(Setting::IconSmoothing) ? 2 : 1);
   scene_->SetOwnIcons(ownIcons_);
   ApplySound();
-  window_->show();
-  PlaceWindows();
+  surfaces_->SetShown(true);
+  scene_->SetFrameShownAgain(surfaces_->Count() > 1);
 
   // Settings window, then the tray icon.
   settingsWindow_ = new SettingsWindow(*this);
@@ -132,8 +143,6 @@ int Player::Start() {
   connect(tray_, &TrayIcon::Command, this, &Player::RunCommand);
   tray_->Add(Language());
 
-  watch_ = new DesktopWatch(this);
-  if (watch_->Open()) connect(watch_, &DesktopWatch::Changed, this, &Player::CheckVisibility);
   session_ = new SessionWatch(this);
   connect(session_, &SessionWatch::Changed, this, &Player::CheckSession);
   session_->Open();
@@ -151,7 +160,7 @@ void Player::Tick() {
   // "Sleep time" is read at every tick: a change applies at the next frame.
   int interval = FrameIntervalMs(settings_.Get(Setting::SleepTime));
   // Frames beyond what the monitor shows are never seen ("Sleep time" 0 asks for 100 a second).
-  interval = CappedIntervalMs(interval, DisplayRate());
+  interval = CappedIntervalMs(interval, surfaces_->RefreshRate());
   if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
   intervalMs_ = interval;
   if (pacer_.Tick(clock_.Now(), interval)) FrameStep();
@@ -159,8 +168,8 @@ void Player::Tick() {
 }
 
 void Player::FrameStep() {
-  bool current = window_->MakeCurrent();
-  if (window_->ContextLost() || (current && scene_->DeviceLost())) {
+  bool current = surfaces_->MakeCurrent();
+  if (surfaces_->ContextLost() || (current && scene_->DeviceLost())) {
     if (!RecoverDevice()) {
       std::cerr << "mirevale: the OpenGL context was lost and cannot be made again\n";
       DeviceError(kDeviceResetFailed);
@@ -170,90 +179,41 @@ void Player::FrameStep() {
   }
   if (!current) return;
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
-  if (AnyWindowExposed()) {
+  if (surfaces_->FrameWanted()) {
     RefreshIcons();
     // The frame on screen stays when this one would look just the same (a
     // still picture): neither drawn nor swapped, and not counted as drawn.
-    if (scene_->FrameUnchanged()) {
+    if (scene_->FrameUnchanged() && !surfaces_->PictureNeeded()) {
       ++framesKept_;
       return;
     }
-    scene_->Render();
-    window_->Present();
-    PresentOthers();
-    ++frames_;
+    if (DrawAndPresent()) ++frames_;
   }
 }
 
-int Player::DisplayRate() const {
-  const QScreen* screen = window_ ? window_->screen() : nullptr;
-  return screen ? int(std::lround(screen->refreshRate())) : 0;
-}
-
-bool Player::AnyWindowExposed() const {
-  if (window_->isExposed()) return true;
-  for (const auto& w : others_)
-    if (w->isExposed()) return true;
-  return false;
-}
-
-void Player::PresentOthers() {
-  if (others_.empty()) return;
-  for (const auto& w : others_)
-    if (w->isExposed() && w->MakeCurrent()) {
-      scene_->PresentAgain();
-      w->Present();
-    }
-  window_->MakeCurrent();
-}
-
-void Player::PlaceWindows() {
-  if (finished_ || !options_.desktop || !render::OnX11()) return;
-  const QRect primary = render::PrimaryMonitorRect();
-  // Monitors that overlap one already shown (mirrored, or the whole screen
-  // beside its parts) share that one's window.
-  std::vector<QRect> rest;
-  auto overlaps = [&](const QRect& r) {
-    if (r.intersects(primary)) return true;
-    for (const QRect& taken : rest)
-      if (r.intersects(taken)) return true;
-    return false;
-  };
-  if (allMonitors_)
-    for (const render::MonitorInfo& m : render::Monitors())
-      if (!m.rect.isEmpty() && !overlaps(m.rect)) rest.push_back(m.rect);
-  const bool shown = !(paused_ & kPausedStopped);
-  // The first window follows the primary monitor, wherever it now is.
-  if (window_->geometry() != primary && !primary.isEmpty()) window_->setGeometry(primary);
-  while (others_.size() > rest.size()) others_.pop_back();
-  scene_->SetFrameShownAgain(!rest.empty());
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (i < others_.size()) {
-      if (others_[i]->monitor() == rest[i]) continue;
-      others_[i]->SetMonitor(rest[i]);
-      others_[i]->setGeometry(rest[i]);
-      continue;
-    }
-    auto w = std::make_unique<PlayerWindow>(true);
-    w->SetMonitor(rest[i]);
-    w->Prepare({});
-    w->ShareContext(*window_);
-    connect(w.get(), &PlayerWindow::ExposedNeedsFrame, this, &Player::RenderOnly);
-    if (shown) w->show();
-    others_.push_back(std::move(w));
-  }
-}
+bool Player::DrawAndPresent() { return surfaces_->PresentFrame(render_, renderAgain_) > 0; }
 
 void Player::SetAllMonitors(bool all) {
   allMonitors_ = all;
   settings_.SetAllMonitors(all);
-  PlaceWindows();
+  if (finished_ || !opened_) return;
+  surfaces_->SetAllMonitors(all);
+  scene_->SetFrameShownAgain(surfaces_->Count() > 1);
   CheckVisibility();
 }
 
+void Player::FollowMainSize() {
+  if (finished_ || !opened_) return;
+  const QSize px = surfaces_->MainPixels();
+  if (px.isEmpty() || !surfaces_->MakeCurrent()) return;
+  scene_->Resize(px.width(), px.height());
+  if (icons_) icons_->Resize(px, surfaces_->MainScale());
+  RenderOnly();
+}
+
 bool Player::RecoverDevice() {
-  if (window_->ContextLost() && !window_->RecreateContext()) return false;
-  return window_->MakeCurrent() && scene_->ResetDevice();
+  if (surfaces_->ContextLost() && !surfaces_->RecreateContext()) return false;
+  return surfaces_->MakeCurrent() && scene_->ResetDevice();
 }
 
 void Player::DeviceError(const char* text) {
@@ -278,14 +238,11 @@ void Player::SetPaused(PauseReason reason, bool on) {
 }
 
 void Player::CheckVisibility() {
-  if (finished_ || !watch_ || !window_) return;
-  PlaceWindows();
-  std::vector<unsigned long> shown;
-  if (window_->isVisible()) shown.push_back(window_->winId());
-  for (const auto& w : others_)
-    if (w->isVisible()) shown.push_back(w->winId());
-  SetPaused(kPausedCovered, watch_->Covered(shown));
-  SetPaused(kPausedScreenSaver, watch_->SaverRunning());
+  if (finished_ || !opened_) return;
+  // Monitors may have come or gone: the frame may now be shown in more places.
+  scene_->SetFrameShownAgain(surfaces_->Count() > 1);
+  SetPaused(kPausedCovered, surfaces_->Unseen());
+  SetPaused(kPausedScreenSaver, surfaces_->Saving());
 }
 
 void Player::CheckSession() {
@@ -314,23 +271,20 @@ QByteArray Player::StatusText() {
   text += slide.count ? "slide: " + QByteArray::number(slide.index + 1) + " of " + QByteArray::number(slide.count) + "\n"
                       : QByteArray("slide: none\n");
   text += "time: " + QByteArray::number(clock_.Now(), 'f', 2) + " s\n";
-  for (const render::MonitorInfo& m : render::Monitors()) {
+  text += QByteArray("desktop: ") + surfaces_->Name() + "\n";
+  for (const DesktopMonitor& m : surfaces_->Monitors()) {
     text += "monitor: " + m.name.toUtf8() + " " + QByteArray::number(m.rect.width()) + "x" +
             QByteArray::number(m.rect.height()) + "+" + QByteArray::number(m.rect.x()) + "+" +
             QByteArray::number(m.rect.y()) + (m.primary ? " primary" : "");
-    bool here = window_ && window_->isVisible() && window_->geometry() == m.rect;
-    for (const auto& w : others_) here = here || (w->isVisible() && w->geometry() == m.rect);
-    text += here ? " (playing here)\n" : "\n";
+    text += m.shown ? " (playing here)\n" : "\n";
   }
   return text;
 }
 
 void Player::RenderOnly() {
-  if (finished_ || paused_ || !window_->MakeCurrent()) return;
+  if (finished_ || paused_ || !opened_ || !surfaces_->MakeCurrent()) return;
   RefreshIcons();
-  scene_->Render();
-  window_->Present();
-  PresentOthers();
+  DrawAndPresent();
 }
 
 // Hands the icon picture to the overlay when it was painted again; the
@@ -371,18 +325,12 @@ void Player::Stop() {
   if (finished_ || (paused_ & kPausedStopped)) return;
   SetPaused(kPausedStopped, true);
   if (tray_) tray_->Remove();
-  window_->hide();
-  for (const auto& w : others_) w->hide();
+  surfaces_->SetShown(false);
 }
 
 void Player::Resume() {
   if (finished_ || !(paused_ & kPausedStopped)) return;
-  window_->Prepare(options_.windowSize);
-  window_->show();
-  for (const auto& w : others_) {
-    w->Prepare({});
-    w->show();
-  }
+  surfaces_->SetShown(true);
   if (tray_) tray_->Add(Language());
   SetPaused(kPausedStopped, false);
   CheckVisibility();
@@ -394,11 +342,10 @@ void Player::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
   tickTimer_.stop();
-  if (window_->MakeCurrent()) scene_->Destroy();
+  if (opened_ && surfaces_->MakeCurrent()) scene_->Destroy();
   if (tray_) tray_->Remove();
   if (settingsWindow_) settingsWindow_->hide();
-  window_->hide();
-  others_.clear();
+  if (opened_) surfaces_->SetShown(false);
   emit Finished(exitCode);
 }
 
@@ -407,6 +354,8 @@ bool Player::AreIconsShown() const { return icons_ ? icons_->IsShown() : ownIcon
 void Player::ToggleIcons() {
   bool shown = !AreIconsShown();
   if (icons_) icons_->SetShown(shown);
+  // Hidden icons take no input: nothing is grabbed for them.
+  if (opened_) surfaces_->SetInputTarget(shown && icons_ ? icons_.get() : nullptr);
   ownIcons_ = shown;
   settings_.SetShowIcons(shown);
   scene_->SetOwnIcons(shown);

@@ -6,20 +6,20 @@
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "app/settings/autorun.h"
+#include "app/desktop/scene_surfaces.h"
 #include "app/frame_pacing.h"
 #include "app/scene_host.h"
+#include "app/settings/autorun.h"
 #include "app/settings/settings_store.h"
 
 namespace mirevale::app {
 
 class DesktopIcons;
-class DesktopWatch;
 class SessionWatch;
-class PlayerWindow;
 class SettingsWindow;
 class TrayIcon;
 
@@ -29,6 +29,7 @@ struct PlayerOptions {
   bool desktop = true;    // false: an ordinary window (--window)
   QSize windowSize;       // --size, for the ordinary window
   bool atLogin = false;   // "-d" alone: started by the autostart entry
+  bool lastScene = false; // play the scene played last ("-d" alone, or `mirevale settings`)
   QString settingsPath = SettingsStore::DefaultPath();
   QString autostartPath = Autorun::DefaultEntryPath();
   QString desktopFolder;  // the folder whose icons are shown; empty: the user's desktop folder
@@ -47,7 +48,7 @@ inline constexpr char kDeviceResetFailed[] = "Failed resetting the Direct3D devi
 // clock, and pauses the sounds.
 enum PauseReason : unsigned {
   kPausedStopped = 1,      // `mirevale stop`
-  kPausedCovered = 2,      // other windows hide every player window
+  kPausedCovered = 2,      // nobody can see the scene: other windows hide it, or the compositor asks for no frame
   kPausedScreenSaver = 4,  // the X screen saver runs
   kPausedLocked = 8,       // logind says the session is locked
   kPausedOnBattery = 16,   // on battery, with "Pause on battery" set
@@ -59,7 +60,9 @@ QByteArray PauseReasonNames(unsigned reasons);
 class Player : public QObject {
   Q_OBJECT
  public:
-  Player(PlayerOptions options, std::unique_ptr<SceneHost> scene);
+  // `surfaces`: where the scene is drawn; null: Qt windows (the X11 desktop,
+  // or the ordinary window with `options.desktop` false).
+  Player(PlayerOptions options, std::unique_ptr<SceneHost> scene, std::unique_ptr<SceneSurfaces> surfaces = nullptr);
   ~Player() override;
 
   // Runs the start sequence. 0: playing; otherwise the exit code (1). A
@@ -92,9 +95,7 @@ class Player : public QObject {
   const Autorun& autorun() const { return autorun_; }
   bool showDialogAtStart() const { return showDialog_; }
   SceneHost& scene() { return *scene_; }
-  PlayerWindow* window() const { return window_.get(); }
-  // The windows on the monitors beside the primary one ("Monitors" = "all").
-  const std::vector<std::unique_ptr<PlayerWindow>>& otherWindows() const { return others_; }
+  SceneSurfaces& surfaces() { return *surfaces_; }
   SettingsWindow* settingsWindow() const { return settingsWindow_; }
   TrayIcon* tray() const { return tray_; }
   const FrameClock& clock() const { return clock_; }
@@ -106,7 +107,8 @@ class Player : public QObject {
   int frameIntervalMs() const { return intervalMs_; }
   // The PauseReason bits in force; 0 while playing.
   unsigned pauseReasons() const { return paused_; }
-  // What `mirevale status` prints: state, frames, slide, scene time, monitors.
+  // What `mirevale status` prints: state, frames, slide, scene time, the way
+  // to the desktop, monitors.
   QByteArray StatusText();
 
   // The desktop icons drawn over the scene (after Start).
@@ -119,18 +121,16 @@ class Player : public QObject {
   void Tick();
   void FrameStep();
   void SetPaused(PauseReason reason, bool on);
-  // Coverage and screen saver, read again from the X server.
+  // Coverage and screen saver, read again from the surfaces.
   void CheckVisibility();
   // Lock and battery, as the system bus last said.
   void CheckSession();
-  // One desktop window per monitor shown (the first on the primary), each
-  // placed on its monitor; called again whenever the monitors may have changed.
-  void PlaceWindows();
-  bool AnyWindowExposed() const;
-  // Frames a second the primary monitor shows; 0 when unknown.
-  int DisplayRate() const;
-  // The frame just drawn, shown in the windows on the other monitors.
-  void PresentOthers();
+  // Draws the frame and shows it wherever it is wanted; false when no
+  // surface took it.
+  bool DrawAndPresent();
+  // The main surface has a new size: the device's targets, the slide's layout
+  // and the icon grid follow, as at start.
+  void FollowMainSize();
   // After a lost device: the context made again if it was reset, then the
   // render host's lost and reset path. False when the device cannot come back.
   bool RecoverDevice();
@@ -145,6 +145,8 @@ class Player : public QObject {
   int Language();
 
   PlayerOptions options_;
+  // Before scene_, so it goes after: the scene's GPU objects need its context.
+  std::unique_ptr<SceneSurfaces> surfaces_;
   std::unique_ptr<SceneHost> scene_;
   SettingsStore settings_;
   Autorun autorun_;
@@ -153,9 +155,6 @@ class Player : public QObject {
   bool finished_ = false;
   std::vector<uint8_t> documentStorage_;
 
-  std::unique_ptr<PlayerWindow> window_;
-  // After window_: they draw with its context and go before it.
-  std::vector<std::unique_ptr<PlayerWindow>> others_;
   bool allMonitors_ = false;
   SettingsWindow* settingsWindow_ = nullptr;
   TrayIcon* tray_ = nullptr;
@@ -168,7 +167,9 @@ class Player : public QObject {
   long frames_ = 0;
   long framesKept_ = 0;  // frames that looked like the one on screen, not drawn
   unsigned paused_ = 0;
-  DesktopWatch* watch_ = nullptr;
+  // Handed to PresentFrame every frame: made once.
+  std::function<void()> render_, renderAgain_;
+  bool opened_ = false;  // the surfaces are open: past the start's first step
   SessionWatch* session_ = nullptr;
   bool pauseOnBattery_ = false;
   int batteryFps_ = 0;

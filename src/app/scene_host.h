@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+
+namespace mirevale::gfx {
+class GlContext;
+}
 
 namespace mirevale::app {
 
@@ -19,10 +24,11 @@ class SceneHost {
  public:
   virtual ~SceneHost() = default;
 
-  // Creates the drawing side for a window of `width` × `height` pixels; the
-  // window's GL context is current. False fails the start.
-  virtual bool CreateDevice(int width, int height) = 0;
-  // The window's size changed (only an ordinary window can be resized).
+  // Creates the drawing side on `context` (current, on the main surface) for
+  // `width` × `height` pixels. False fails the start.
+  virtual bool CreateDevice(std::unique_ptr<gfx::GlContext> context, int width, int height) = 0;
+  // The main surface has a new size: the device's targets and the slide's
+  // layout follow it; the context is current.
   virtual void Resize(int width, int height) = 0;
 
   // Builds the scene from a document's bytes; empty bytes: an empty scene.

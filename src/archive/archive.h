@@ -45,6 +45,12 @@ enum class Family { Layer, Slide, Constructor };
 
 class DS_IOF_Item;
 
+// The most a document may carry: real scenes (a few pictures, sounds and
+// songs) come to tens of megabytes; anything larger is refused, so reading,
+// building or dumping one never needs more than a few times this much memory.
+inline constexpr size_t kMaxDocumentBytes = size_t(256) << 20;
+inline constexpr char kMaxDocumentText[] = "256 MiB";
+
 // A bad document: what was being read, where, and why.
 class DocumentError : public std::runtime_error {
  public:

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <istream>
+#include <streambuf>
 #include <limits>
 
 #include "archive/item.h"
@@ -21,9 +23,6 @@ std::string HexBits(float v) {
   std::snprintf(buf, sizeof buf, "0x%08x", std::bit_cast<uint32_t>(v));
   return buf;
 }
-
-// The largest file a JSON scene may name for one buffer.
-constexpr uintmax_t kMaxFileBytes = uintmax_t(1) << 31;
 
 // `name` resolved in `folder`, or empty when it leads outside it (an absolute
 // path, "..", or a link pointing out): a scene received from someone else must
@@ -42,12 +41,144 @@ std::filesystem::path InsideFolder(const std::filesystem::path& folder, const st
 
 }  // namespace
 
+// ---- Text ------------------------------------------------------------------
+
+namespace {
+
+// The text as a stream whose read position tells how far the parser has come.
+struct TextBuffer : std::streambuf {
+  explicit TextBuffer(std::span<const uint8_t> text) {
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
+    setg(begin, begin, begin + text.size());
+  }
+  size_t Offset() const { return size_t(gptr() - eback()); }
+};
+
+struct TooDeep {
+  size_t offset;
+};
+
+}  // namespace
+
+Json ParseJson(std::span<const uint8_t> text) {
+  // Room for a whole document's bytes in base64, and no more.
+  if (text.size() > 2 * kMaxDocumentBytes)
+    throw DocumentError("the JSON is " + std::to_string(text.size() >> 20) + " MiB; a scene's JSON is at most " +
+                        std::to_string(2 * kMaxDocumentBytes >> 20) + " MiB");
+  TextBuffer buffer(text);
+  std::istream in(&buffer);
+  auto limit = [&](int depth, Json::parse_event_t event, Json&) {
+    // `depth` counts the arrays and objects around the one just opened.
+    if ((event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start) &&
+        depth >= kMaxJsonDepth)
+      throw TooDeep{buffer.Offset()};
+    return true;
+  };
+  try {
+    return Json::parse(in, limit);
+  } catch (const Json::parse_error& e) {
+    throw DocumentError(std::string("not valid JSON: ") + e.what());
+  } catch (const TooDeep& deep) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < deep.offset; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw DocumentError("arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                        " (byte " + std::to_string(deep.offset - 1) + "); no scene nests this deep");
+  }
+}
+
 // ---- Writer ----------------------------------------------------------------
+
+JsonWriter::JsonWriter(std::ostream& out, bool withData) : out_(out), withData_(withData) {
+  out_ << '{';
+  depth_ = 1;
+  frames_.push_back({Kind::Object});
+}
+
+void JsonWriter::Start(const char* name) {
+  if (frames_.back().kind == Kind::Element) {
+    frames_.pop_back();
+    Start(nullptr);  // the element's place in its array
+    if (!name) {
+      frames_.push_back({Kind::Written});
+      return;
+    }
+    out_ << '{';
+    ++depth_;
+    frames_.push_back({Kind::ElementObject});
+  }
+  Frame& f = frames_.back();
+  if (f.any) out_ << ',';
+  f.any = true;
+  out_ << '\n' << std::string(size_t(2 * depth_), ' ');
+  if (name) out_ << Json(name).dump() << ": ";
+}
+
+void JsonWriter::Open(const char* name, char bracket) {
+  Start(name);
+  out_ << bracket;
+  ++depth_;
+  frames_.push_back({bracket == '[' ? Kind::Array : Kind::Object});
+}
+
+void JsonWriter::Close() {
+  Frame f = frames_.back();
+  frames_.pop_back();
+  --depth_;
+  if (f.any) out_ << '\n' << std::string(size_t(2 * depth_), ' ');
+  out_ << (f.kind == Kind::Array ? ']' : '}');
+}
+
+void JsonWriter::EndElement() {
+  switch (frames_.back().kind) {
+    case Kind::Element:  // nothing visited: an empty object, as the element stands for one
+      frames_.pop_back();
+      Start(nullptr);
+      out_ << "{}";
+      break;
+    case Kind::ElementObject:
+      Close();
+      break;
+    default:
+      frames_.pop_back();
+  }
+}
+
+void JsonWriter::Scalar(const char* name, const Json& v) {
+  Start(name);
+  out_ << v.dump();
+}
+
+void JsonWriter::Value(const char* name, const Json& v) {
+  if (!v.is_structured()) return Scalar(name, v);
+  Open(name, v.is_array() ? '[' : '{');
+  for (auto it = v.begin(); it != v.end(); ++it) Value(v.is_array() ? nullptr : it.key().c_str(), *it);
+  Close();
+}
+
+void JsonWriter::Finish() {
+  Close();
+  out_ << '\n';
+}
 
 void JsonWriter::F32(const char* name, float& v) {
   // Non-finite values have no JSON number form: keep their exact bits.
-  if (std::isfinite(v)) Slot(name) = v;
-  else Slot(name) = HexBits(v);
+  if (std::isfinite(v)) Scalar(name, v);
+  else Scalar(name, HexBits(v));
+}
+
+void JsonWriter::Pt(const char* name, Point& v) {
+  Open(name, '{');
+  Scalar("x", v.x);
+  Scalar("y", v.y);
+  Close();
 }
 
 namespace {
@@ -63,54 +194,37 @@ Json TextJson(const ds_string& v) {
 
 }  // namespace
 
-void JsonWriter::Str(const char* name, ds_string& v) { Slot(name) = TextJson(v); }
+void JsonWriter::Str(const char* name, ds_string& v) { Value(name, TextJson(v)); }
 
 void JsonWriter::Buffer(const char* name, DS_DataBuffer& v) {
-  Json b = Json::object();
-  b["name"] = TextJson(v.name);
-  b["size"] = v.bytes.size();
-  if (!v.bytes.empty()) b["fnv1a64"] = Fnv1a64Hex(v.bytes);
-  if (withData_ && !v.bytes.empty()) b["base64"] = Base64Encode(v.bytes);
-  Slot(name) = std::move(b);
+  Open(name, '{');
+  Value("name", TextJson(v.name));
+  Scalar("size", v.bytes.size());
+  if (!v.bytes.empty()) Scalar("fnv1a64", Fnv1a64Hex(v.bytes));
+  if (withData_ && !v.bytes.empty()) {
+    Start("base64");
+    out_ << '"' << Base64Encode(v.bytes) << '"';  // the alphabet needs no escapes
+  }
+  Close();
 }
 
 void JsonWriter::Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) {
-  Json& s = (*stack_.back())[ToUtf8(cls)];
-  s = Json::object();
-  stack_.push_back(&s);
+  Open(ToUtf8(cls).c_str(), '{');
   visit(newest);
-  stack_.pop_back();
+  Close();
 }
 
 void JsonWriter::Object(const char* name, Family, std::shared_ptr<DS_IOF_Item>& obj) {
-  Json& o = Slot(name);
-  if (!obj) {
-    o = nullptr;
-    return;
-  }
-  o = Json{{"class", ToUtf8(obj->ClassName())}};
-  stack_.push_back(&o);
+  if (!obj) return Scalar(name, nullptr);
+  Open(name, '{');
+  Scalar("class", ToUtf8(obj->ClassName()));
   obj->Visit(*this, obj->NewestVersion());
-  stack_.pop_back();
+  Close();
 }
 
 uint32_t JsonWriter::BeginList(const char* name, uint32_t count, size_t) {
-  Json& a = Slot(name);
-  a = Json::array();
-  stack_.push_back(&a);
+  Open(name, '[');
   return count;
-}
-
-void JsonWriter::BeginElement(uint32_t) {
-  Json& a = *stack_.back();
-  a.push_back(Json::object());
-  stack_.push_back(&a.back());
-}
-
-void JsonWriter::BeginGroup(const char* name) {
-  Json& g = Slot(name);
-  g = Json::object();
-  stack_.push_back(&g);
 }
 
 // ---- Reader ----------------------------------------------------------------
@@ -266,9 +380,15 @@ void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
   Push(j);
   known_.back().insert(known_.back().end(), {"base64", "file", "size", "fnv1a64"});
   Str("name", v.name);
+  auto bound = [&](const char* field, uintmax_t size) {
+    if (size > kMaxDocumentBytes - carried_)
+      Fail(field, "the buffers come to more than " + std::string(kMaxDocumentText) + ", the most a document carries");
+    carried_ += size_t(size);
+  };
   if (auto it = j->find("base64"); it != j->end()) {
-    if (!it->is_string() || !Base64Decode(it->get_ref<const std::string&>(), v.bytes))
-      Fail("base64", "not valid base64");
+    if (!it->is_string()) Fail("base64", "not valid base64");
+    bound("base64", it->get_ref<const std::string&>().size() / 4 * 3);
+    if (!Base64Decode(it->get_ref<const std::string&>(), v.bytes)) Fail("base64", "not valid base64");
   } else if (auto f = j->find("file"); f != j->end()) {
     if (!f->is_string()) Fail("file", "expected a path");
     std::filesystem::path p = InsideFolder(baseDir_, std::filesystem::u8path(f->get_ref<const std::string&>()));
@@ -279,7 +399,7 @@ void JsonReader::Buffer(const char* name, DS_DataBuffer& v) {
     if (!std::filesystem::is_regular_file(p, ec)) Fail("file", "\"" + p.string() + "\" is not a readable file");
     uintmax_t size = std::filesystem::file_size(p, ec);
     if (ec) Fail("file", "cannot read \"" + p.string() + "\": " + ec.message());
-    if (size > kMaxFileBytes) Fail("file", "\"" + p.string() + "\" is larger than 2 GiB");
+    bound("file", size);
     std::ifstream in(p, std::ios::binary);
     v.bytes.resize(size_t(size));
     if (!in.read(reinterpret_cast<char*>(v.bytes.data()), std::streamsize(size)))

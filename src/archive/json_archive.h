@@ -8,6 +8,8 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "archive/archive.h"
@@ -18,39 +20,55 @@ namespace mirevale {
 
 using Json = nlohmann::ordered_json;
 
+// Writes the JSON text as the visit goes, in the layout of nlohmann's dump(2),
+// so a large document never exists a second time as a tree of values.
 class JsonWriter : public Archive {
  public:
-  explicit JsonWriter(bool withData) : withData_(withData) { stack_.push_back(&root_); }
+  JsonWriter(std::ostream& out, bool withData);
 
   bool Reading() const override { return false; }
-  void U8(const char* name, uint8_t& v) override { Slot(name) = v; }
-  void Bool(const char* name, bool& v) override { Slot(name) = v; }
-  void I32(const char* name, int32_t& v) override { Slot(name) = v; }
-  void U32(const char* name, uint32_t& v) override { Slot(name) = v; }
-  void I64(const char* name, int64_t& v) override { Slot(name) = v; }
+  void U8(const char* name, uint8_t& v) override { Scalar(name, v); }
+  void Bool(const char* name, bool& v) override { Scalar(name, v); }
+  void I32(const char* name, int32_t& v) override { Scalar(name, v); }
+  void U32(const char* name, uint32_t& v) override { Scalar(name, v); }
+  void I64(const char* name, int64_t& v) override { Scalar(name, v); }
   void F32(const char* name, float& v) override;
-  void Pt(const char* name, Point& v) override { Slot(name) = Json{{"x", v.x}, {"y", v.y}}; }
+  void Pt(const char* name, Point& v) override;
   void Str(const char* name, ds_string& v) override;
   void Buffer(const char* name, DS_DataBuffer& v) override;
   void Section(const char16_t* cls, uint32_t newest, FunctionRef<void(uint32_t)> visit) override;
   void Object(const char* name, Family family, std::shared_ptr<DS_IOF_Item>& obj) override;
   uint32_t BeginList(const char* name, uint32_t count, size_t minElementBytes) override;
-  void BeginElement(uint32_t index) override;
-  void EndElement() override { stack_.pop_back(); }
-  void EndList() override { stack_.pop_back(); }
-  void BeginGroup(const char* name) override;
-  void EndGroup() override { stack_.pop_back(); }
+  void BeginElement(uint32_t index) override { frames_.push_back({Kind::Element}); }
+  void EndElement() override;
+  void EndList() override { Close(); }
+  void BeginGroup(const char* name) override { Open(name, '{'); }
+  void EndGroup() override { Close(); }
 
-  Json& root() { return root_; }
+  // Closes the root object and ends the line.
+  void Finish();
 
  private:
-  // The value slot a field writes: a member of the current object, or the
-  // current slot itself for unnamed list elements.
-  Json& Slot(const char* name) { return name ? (*stack_.back())[name] : *stack_.back(); }
+  // An open object or array, or a list element not yet written: an element
+  // is whatever its visit gives it, one unnamed value (Written) or the object
+  // its named fields make (ElementObject).
+  enum class Kind { Object, Array, Element, Written, ElementObject };
+  struct Frame {
+    Kind kind;
+    bool any = false;  // a member or item was written
+  };
+  // Writes what comes before a value named `name` (null: an array item).
+  void Start(const char* name);
+  void Open(const char* name, char bracket);
+  void Close();
+  void Scalar(const char* name, const Json& v);
+  // A small value (a text, a point) written out member by member.
+  void Value(const char* name, const Json& v);
 
+  std::ostream& out_;
   bool withData_;
-  Json root_ = Json::object();
-  std::vector<Json*> stack_;
+  std::vector<Frame> frames_;
+  int depth_ = 0;  // open brackets
 };
 
 class JsonReader : public Archive {
@@ -95,12 +113,23 @@ class JsonReader : public Archive {
   void Pop();
 
   std::filesystem::path baseDir_;
+  size_t carried_ = 0;  // bytes of every buffer so far, bounded by kMaxDocumentBytes
   const ClassTable* classes_;
   std::vector<const Json*> stack_;
   // Per open object: the field names visits asked for.
   mutable std::vector<std::vector<std::string>> known_;
   ArchivePath path_;
 };
+
+// Arrays and objects within one another: a scene nests about ten deep, and
+// text nested far deeper is refused before it could exhaust the stack of any
+// code that walks it.
+inline constexpr int kMaxJsonDepth = 256;
+
+// `text` as JSON. Throws DocumentError saying where it stops being JSON, or
+// where it nests deeper than kMaxJsonDepth; text beyond twice
+// kMaxDocumentBytes (a whole document in base64) is refused unread.
+Json ParseJson(std::span<const uint8_t> text);
 
 // FNV-1a, 64-bit, as 16 hex digits: a fingerprint of a buffer's bytes.
 std::string Fnv1a64Hex(const std::vector<uint8_t>& bytes);

@@ -89,29 +89,92 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
-void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  // Written beside the target and renamed, so a failed write never leaves half
-  // a file; the partial file goes too.
+namespace {
+
+// Every byte of `bytes` to `fd`, retrying short writes; errno on failure.
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The file a path names once symbolic links are followed: a link is written
+// through, never replaced by a file of its own. A link that leads nowhere names
+// the file to create; a loop is an error.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) return at;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(ELOOP));
+}
+
+}  // namespace
+
+void WriteFileBytes(const std::filesystem::path& given, std::span<const uint8_t> bytes, bool executable) {
+  const std::filesystem::path path = FollowLinks(given);
+  auto error = [&](int err) {
+    return std::runtime_error("cannot write \"" + given.string() + "\": " + std::strerror(err));
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode))
+      throw std::runtime_error("cannot write \"" + given.string() + "\": it is a folder, not a file");
+    // A device or a pipe is written into, never replaced: a pipe waits for
+    // its reader as any program writing to it would; a socket is refused.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw error(errno);
+    bool ok = WriteAll(fd, bytes);
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) throw error(err);
+    return;
+  }
+  // A regular file (or none yet) is written beside the target and renamed, so a
+  // failed write never leaves half a file; the partial file goes too.
   std::filesystem::path tmp = path;
   tmp += ".part";
   auto fail = [&](int err) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(err));
+    ::unlink(tmp.c_str());
+    return error(err);
   };
-  FILE* out = std::fopen(tmp.c_str(), "wb");
-  if (!out) throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(errno));
-  // An empty span may carry a null pointer, which fwrite must not be given.
-  bool ok = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) && std::fflush(out) == 0;
+  // Not through a link, and only into a regular file, whatever lies at ".part".
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  executable ? 0777 : 0666);
+  auto inTheWay = [&] {
+    return std::runtime_error("cannot write \"" + given.string() + "\": \"" + tmp.string() +
+                              "\" is in the way and is not a regular file");
+  };
+  if (fd < 0) throw errno == ELOOP ? inTheWay() : error(errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw inTheWay();
+  }
+  bool ok = WriteAll(fd, bytes);
   int err = errno;
-  if (std::fclose(out) != 0 && ok) {
+  if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (!ok) throw fail(err ? err : EIO);
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) throw fail(ec.value());
+  if (!ok) throw fail(err);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) throw fail(errno);
 }
 
 }  // namespace mirevale

@@ -33,8 +33,11 @@ std::vector<uint8_t> PackDocument(std::span<const uint8_t> program, std::span<co
 // Reads a whole regular file (a folder, pipe or device is refused, never
 // waited on); throws std::runtime_error naming the path and the reason.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
-// Writes through a ".part" file renamed into place; on failure (disk full, a
-// file size limit) the target is untouched, no ".part" is left, and it throws.
-void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Writes a regular file (or a new one) through a ".part" file renamed into
+// place: on failure (disk full, a file size limit) the target is untouched, no
+// ".part" is left, and it throws. A symbolic link is followed to the file it
+// names; a device or pipe is written into directly, every write checked; a
+// folder is refused. `executable`: a new file gets execute permission.
+void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes, bool executable = false);
 
 }  // namespace mirevale

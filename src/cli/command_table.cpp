@@ -15,6 +15,7 @@ constexpr OptionSpec kPlayOptions[] = {
     {"-d", "", "", K::None, "", "alone: wait 5 s, then play the scene played last (how autostart starts it)"},
     {"--window", "", "", K::None, "", "play in an ordinary window, not in the desktop"},
     {"--size", "", "WxH", K::Text, "", "size of the ordinary window"},
+    {"--desktop", "", "WAY", K::Choice, "x11 wayland", "x11 or wayland: the way to the desktop, when both are there (default: wayland with layer-shell, else x11)"},
     kCommonRes,
 };
 
@@ -43,8 +44,8 @@ constexpr OptionSpec kPackOptions[] = {
 };
 
 constexpr CommandSpec kCommands[] = {
-    {"play", "[FILE] [-d] [--window] [--size WxH] [--common-res DLL]",
-     "play FILE (a document, a packed player or a Windows program), else the packed scene, else the demo",
+    {"play", "[FILE] [-d] [--window] [--size WxH] [--desktop x11|wayland] [--common-res DLL]",
+     "play FILE (a document, a JSON scene, a packed player or a Windows program), else the packed scene, else the demo",
      K::File, 1, kPlayOptions},
     {"render",
      "render FILE|--demo [--size WxH] [--time T | --frames N [--fps F]] [--picture-position stretch|fit|fill] "

@@ -1,21 +1,24 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "cli/command_table.h"
 #include "cli/option_parser.h"
 #include "document/document.h"
+#include "document/document_file.h"
 #include "archive/source.h"
 
 namespace mirevale::cli {
 
 namespace {
 
-// Reads the document of FILE (a document, a packed player or a Windows executable).
-Document LoadFile(const std::string& path, std::vector<uint8_t>& storage) {
+// The stored document of FILE (a document, a packed player, a Windows
+// executable or a JSON scene); `storage` keeps its bytes.
+std::span<const uint8_t> FileDocument(const std::string& path, std::vector<uint8_t>& storage) {
   storage = ReadFileBytes(path);
-  DocumentBytes located = LocateDocument(storage);
-  return ReadDocument(located.bytes);
+  return DocumentInFile(storage, std::filesystem::path(path).parent_path());
 }
 
 // FILE and "-o OUT" of `command`; false (the usage shown, *code set) when
@@ -47,15 +50,24 @@ int Dump(const std::vector<std::string>& args) {
   const bool withData = parsed->Has("--with-data");
   try {
     std::vector<uint8_t> storage;
-    Document doc = LoadFile(file, storage);
-    std::cout << DocumentToJson(doc, withData).dump(2) << "\n";
+    Document doc = ReadDocument(FileDocument(file, storage));
+    errno = 0;
+    WriteDocumentJson(doc, withData, std::cout);
+    std::cout.flush();
+    // A full disk or a closed pipe loses the JSON: that is a failure, not a dump.
+    if (!std::cout) {
+      std::cerr << "mirevale dump: cannot write the JSON" << (errno ? std::string(": ") + std::strerror(errno) : "")
+                << "\n";
+      return 1;
+    }
     if (doc.trailingBytes)
       std::cerr << "note: " << doc.trailingBytes << " bytes follow the resource store and were ignored\n";
     return 0;
   } catch (const DocumentError& e) {
     std::cerr << kWrongFormat << "\n" << file << ": " << e.what() << "\n";
   } catch (const std::exception& e) {
-    std::cerr << kWrongFormat << "\n" << e.what() << "\n";
+    // The file could not be read at all: its format is not what is wrong.
+    std::cerr << e.what() << "\n";
   }
   return 1;
 }
@@ -66,12 +78,7 @@ int Build(const std::vector<std::string>& args) {
   if (!InAndOut("build", args, in, out, &code)) return code;
   try {
     std::vector<uint8_t> text = ReadFileBytes(in);
-    Json json;
-    try {
-      json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      throw DocumentError(std::string("not valid JSON: ") + e.what());
-    }
+    Json json = ParseJson(text);
     std::filesystem::path base = std::filesystem::path(in).parent_path();
     Document doc = DocumentFromJson(json, base);
     WriteFileBytes(out, WriteDocument(doc));
@@ -89,13 +96,10 @@ int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
   try {
     // Check the document reads before carrying it.
     std::vector<uint8_t> storage;
-    LoadFile(in, storage);
-    DocumentBytes doc = LocateDocument(storage);
+    std::span<const uint8_t> doc = FileDocument(in, storage);
+    ReadDocument(doc);
     std::vector<uint8_t> program = ReadFileBytes(selfPath);
-    WriteFileBytes(out, PackDocument(program, doc.bytes));
-    std::filesystem::permissions(out, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                          std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    WriteFileBytes(out, PackDocument(program, doc), /*executable=*/true);
     return 0;
   } catch (const DocumentError& e) {
     std::cerr << kWrongFormat << "\n" << in << ": " << e.what() << "\n";

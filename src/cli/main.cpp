@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   if (const CommandSpec* control = FindCommand(cmd); control && control->name != kPlayCommand) {
     if (!rest.empty()) return UsageError(*control, "takes nothing more, not \"" + rest[0] + "\"");
 #ifdef MIREVALE_PLAYER
+    if (cmd == "settings") return mirevale::app::RunSettings(argc, argv, SelfPath(argv[0]));
     return mirevale::app::RunControl(cmd, argc, argv);
 #endif
   }

@@ -2,7 +2,9 @@
 
 #include "cli/commands.h"
 #include "demo/demo_document.h"
+#include "archive/archive.h"
 #include "archive/source.h"
+#include "document/document_file.h"
 
 namespace mirevale::cli {
 
@@ -13,9 +15,13 @@ bool LoadSceneInput(const std::string& path, const std::string& commonRes, Scene
   } else {
     try {
       out.storage = ReadFileBytes(path);
-      out.document = LocateDocument(out.storage).bytes;
-    } catch (const std::exception& e) {
+      out.document = DocumentInFile(out.storage, std::filesystem::path(path).parent_path());
+    } catch (const DocumentError& e) {
       *error = std::string(kWrongFormat) + "\n" + path + ": " + e.what();
+      return false;
+    } catch (const std::exception& e) {
+      // The file could not be read at all: its format is not what is wrong.
+      *error = e.what();
       return false;
     }
   }

@@ -1,5 +1,7 @@
 #include "document/document.h"
 
+#include <sstream>
+
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
 #include "document/class_table.h"
@@ -14,6 +16,9 @@ void Document::Visit(Archive& ar) {
 }
 
 Document ReadDocument(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kMaxDocumentBytes)
+    throw DocumentError("the document is " + std::to_string(bytes.size() >> 20) + " MiB; a document carries at most " +
+                        kMaxDocumentText);
   Document doc;
   BinaryReader reader(bytes, &SceneClasses());
   doc.Visit(reader);
@@ -28,13 +33,24 @@ Document ReadDocument(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> WriteDocument(Document& doc) {
   BinaryWriter writer;
   doc.Visit(writer);
+  // What a reader would refuse is not written.
+  if (writer.bytes().size() > kMaxDocumentBytes)
+    throw DocumentError("the document would be " + std::to_string(writer.bytes().size() >> 20) +
+                        " MiB; a document carries at most " + kMaxDocumentText);
   return std::move(writer.bytes());
 }
 
-Json DocumentToJson(Document& doc, bool withData) {
-  JsonWriter writer(withData);
+void WriteDocumentJson(Document& doc, bool withData, std::ostream& out) {
+  JsonWriter writer(out, withData);
   doc.Visit(writer);
-  return std::move(writer.root());
+  writer.Finish();
+}
+
+Json DocumentToJson(Document& doc, bool withData) {
+  std::ostringstream text;
+  WriteDocumentJson(doc, withData, text);
+  const std::string& s = text.str();
+  return ParseJson({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
 }
 
 Document DocumentFromJson(const Json& json, const std::filesystem::path& baseDir) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Document {
 Document ReadDocument(std::span<const uint8_t> bytes);
 std::vector<uint8_t> WriteDocument(Document& doc);
 
+// The document as JSON text (layout of dump(2), a line end after it), written
+// as it is visited: its memory stays that of the document.
+void WriteDocumentJson(Document& doc, bool withData, std::ostream& out);
 Json DocumentToJson(Document& doc, bool withData);
 // `baseDir` resolves buffers given as relative file paths. Throws DocumentError.
 Document DocumentFromJson(const Json& json, const std::filesystem::path& baseDir);

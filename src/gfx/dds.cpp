@@ -36,7 +36,7 @@ uint8_t Channel(uint32_t px, uint32_t mask, uint8_t missing) {
 
 bool LooksLikeDds(std::span<const uint8_t> b) { return b.size() >= 4 && U32(b.data()) == kMagic; }
 
-std::optional<Picture> ReadDds(std::span<const uint8_t> b, std::string* error) {
+std::optional<Picture> ReadDds(std::span<const uint8_t> b, std::string* error, bool wantTexels) {
   if (b.size() < kHeaderBytes) return Fail(error, "file shorter than its 128-byte header");
   const uint8_t* h = b.data();
   if (U32(h) != kMagic) return Fail(error, "incorrect magic");
@@ -70,6 +70,7 @@ std::optional<Picture> ReadDds(std::span<const uint8_t> b, std::string* error) {
     }
     uint64_t blocks = uint64_t((width + 3) / 4) * ((height + 3) / 4);
     if (blocks * blockBytes > remaining) return Fail(error, "compressed data is truncated");
+    if (!wantTexels) return pic;
     std::vector<uint8_t> rgba(texels * 4);
     squish::DecompressImage(rgba.data(), int(width), int(height), data, squishFlags);
     pic.texels.resize(texels * 4);
@@ -95,11 +96,13 @@ std::optional<Picture> ReadDds(std::span<const uint8_t> b, std::string* error) {
   if (flags & kPfBumpDuDv) {
     if (bits != 16) return Fail(error, "only 16-bit bump maps (V8U8) are supported");
     pic.format = Format::V8U8;
+    if (!wantTexels) return pic;
     pic.texels.assign(data, data + texels * 2);
     return pic;
   }
   if (!(flags & (kPfRgb | kPfLuminance | kPfAlpha)))
     return Fail(error, "unknown pixel format");
+  if (!wantTexels) return pic;
   pic.texels.resize(texels * 4);
   bool hasAlpha = (flags & (kPfAlphaPixels | kPfAlpha)) != 0;
   for (uint64_t i = 0; i < texels; ++i) {

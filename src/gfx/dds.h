@@ -12,6 +12,7 @@
 namespace mirevale::gfx {
 
 bool LooksLikeDds(std::span<const uint8_t> bytes);
-std::optional<Picture> ReadDds(std::span<const uint8_t> bytes, std::string* error);
+// `texels` false: every check, but no texels (the picture's size and format only).
+std::optional<Picture> ReadDds(std::span<const uint8_t> bytes, std::string* error, bool texels = true);
 
 }  // namespace mirevale::gfx

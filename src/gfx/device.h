@@ -40,6 +40,12 @@ class Texture : public std::enable_shared_from_this<Texture> {
   virtual void Unlock() = 0;
   // Copy tightly or pitch-packed texels into a region in one step.
   virtual bool Update(int level, const Rect& rect, const void* texels, int pitch) = 0;
+  // Static textures only: frees the texels, keeping the texture. Draws then sample it as
+  // opaque black, and the next Update or Lock makes texels again (their contents undefined
+  // until written), so an owner can let a picture go and bring it back in the same object.
+  virtual void Evict() = 0;
+  // Whether the texture has texels now (false after Evict, until the next Update or Lock).
+  virtual bool Resident() const = 0;
 
  protected:
   explicit Texture(const TextureDesc& d) : desc_(d) {}

@@ -102,7 +102,10 @@ FT_Face Font::Impl::FaceFor(char32_t c) {
   auto known = fallbackFor.find(c);
   if (known != fallbackFor.end()) return known->second ? known->second : face;
   FT_Face found = nullptr;
-  auto [path, index] = MatchFont(desc, c);
+  // Plain names, not a structured binding: clang 14 cannot capture those in the lambda below.
+  const auto match = MatchFont(desc, c);
+  const std::string& path = match.first;
+  const int index = match.second;
   if (!path.empty()) {
     auto open = std::find_if(fallbacks.begin(), fallbacks.end(),
                              [&](const SizedFace& f) { return f.path == path && f.index == index; });

@@ -222,6 +222,12 @@ class GlDevice final : public Device {
     ++stats_.stateCalls;
   }
 
+  // A deleted name may come back for another texture: a unit that had it must bind again.
+  void ForgetTexture(GLuint name) {
+    for (GLuint& b : boundTex_)
+      if (b == name) b = ~0u;
+  }
+
   void BindEffectTexture(int unit, Texture* t, const SamplerState* sampler) {
     BindUnit(unit, t);
     ApplySampler(unit, sampler ? *sampler : samplers_[unit], false);
@@ -560,6 +566,17 @@ class GlDevice final : public Device {
     return true;
   }
 
+  bool Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == width_ && height == height_) return true;
+    if (!MakeCurrent()) return false;
+    if (!direct_) DropBackBuffer();
+    width_ = width;
+    height_ = height;
+    if (!direct_ && !CreateBackBuffer()) return false;
+    return Reset();
+  }
+
   DeviceStats Stats() const override { return stats_; }
 
   void SetActivePass(GlPassBinding* p) { activePass_ = p; }
@@ -701,6 +718,7 @@ GlDevice* AsGlDevice(Device* d) { return static_cast<GlDevice*>(d); }
 Device* DeviceOf(GlDevice* d) { return d; }
 void SetActivePass(GlDevice* d, GlPassBinding* pass) { d->SetActivePass(pass); }
 std::shared_ptr<GlShared> SharedOf(GlDevice* d) { return d->Shared(); }
+void ForgetTexture(GlDevice* d, GLuint name) { d->ForgetTexture(name); }
 void BindEffectTexture(GlDevice* d, int unit, Texture* t, const SamplerState* s) {
   d->BindEffectTexture(unit, t, s);
 }
@@ -718,6 +736,11 @@ std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int w
   auto d = std::make_unique<GlDevice>(std::move(context), width, height, backBuffer);
   if (!d->Init(error)) return nullptr;
   return d;
+}
+
+bool ResizeGlDevice(Device& device, int width, int height) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  return gl && gl->Resize(width, height);
 }
 
 std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error, Format backBuffer) {

@@ -15,6 +15,12 @@ namespace mirevale::gfx {
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int width, int height,
                                        std::string* error, Format backBuffer = Format::A8R8G8B8);
 
+// Gives a device from CreateGlDevice a back buffer of a new size (its window
+// was resized): the lost and reset path of Reset, the back buffer made again
+// at that size in between. False for another kind of device, an empty size,
+// or when the context cannot be made current.
+bool ResizeGlDevice(Device& device, int width, int height);
+
 // The headless device the tests and `render` use: EGL surfaceless context plus CreateGlDevice.
 std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error,
                                              Format backBuffer = Format::A8R8G8B8);

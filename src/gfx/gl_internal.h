@@ -50,16 +50,23 @@ class GlTexture final : public Texture {
   LockedRect Lock(int level, const Rect* rect) override;
   void Unlock() override;
   bool Update(int level, const Rect& rect, const void* texels, int pitch) override;
+  void Evict() override;
+  bool Resident() const override { return name_ != 0; }
 
   GLuint Name() const { return IsLost() ? 0 : name_; }
   GLuint Framebuffer();  // render targets only, created on first use
   void Drop();
 
  private:
+  // The GL texture with every level allocated (contents undefined).
+  void MakeStorage();
+  // An evicted static texture gets its storage back before it is written.
+  bool EnsureStorage();
   bool Upload(int level, const Rect& r, const uint8_t* texels, int pitch);
   std::shared_ptr<GlShared> shared_;
   uint64_t generation_;
   GLuint name_ = 0, fbo_ = 0;
+  bool evicted_ = false;
   std::vector<std::vector<uint8_t>> shadow_;  // per level, made on first Lock
   int lockLevel_ = -1;
   Rect lockRect_;
@@ -139,6 +146,8 @@ GlDevice* AsGlDevice(Device* d);
 Device* DeviceOf(GlDevice* d);
 void SetActivePass(GlDevice* d, GlPassBinding* pass);
 std::shared_ptr<GlShared> SharedOf(GlDevice* d);
+// The device no longer takes a unit bound to `name` for bound (the name was deleted).
+void ForgetTexture(GlDevice* d, GLuint name);
 // Binds a texture to a unit, with an effect's own sampler state when it has one.
 void BindEffectTexture(GlDevice* d, int unit, Texture* t, const SamplerState* sampler);
 

@@ -33,6 +33,7 @@ int LevelSize(int size, int level) { return std::max(1, size >> level); }
 // After the device has gone nothing is deleted: its context took its objects with it.
 void GlShared::FreeTexture(GLuint texture, GLuint framebuffer) {
   if (!alive) return;
+  if (device) ForgetTexture(device, texture);
   if (!context->IsCurrent()) {
     if (framebuffer) framebuffers_.push_back(framebuffer);
     textures_.push_back(texture);
@@ -77,6 +78,11 @@ GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)
   int full = 1;
   while ((std::max(desc_.width, desc_.height) >> full) > 0) ++full;
   desc_.levels = desc_.levels <= 0 ? full : std::min(desc_.levels, full);
+  if (desc_.usage == Usage::Static && !desc_.resident) evicted_ = true;
+  else MakeStorage();
+}
+
+void GlTexture::MakeStorage() {
   const GlFormat& f = kFormats[int(desc_.format)];
   glGenTextures(1, &name_);
   glActiveTexture(GL_TEXTURE0 + kScratchUnit);
@@ -89,6 +95,14 @@ GlTexture::GlTexture(std::shared_ptr<GlShared> shared, const TextureDesc& desc)
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+bool GlTexture::EnsureStorage() {
+  if (evicted_ && shared_->alive) {
+    evicted_ = false;
+    MakeStorage();
+  }
+  return !IsLost();
+}
+
 GlTexture::~GlTexture() { Drop(); }
 
 void GlTexture::Drop() {
@@ -96,8 +110,15 @@ void GlTexture::Drop() {
   name_ = fbo_ = 0;
 }
 
+void GlTexture::Evict() {
+  if (desc_.usage != Usage::Static || evicted_ || lockLevel_ >= 0) return;
+  Drop();
+  shadow_.clear();
+  evicted_ = true;
+}
+
 bool GlTexture::IsLost() const {
-  return !shared_->alive || name_ == 0 ||
+  return !shared_->alive || (name_ == 0 && !evicted_) ||
          (desc_.usage != Usage::Static && generation_ != shared_->generation);
 }
 
@@ -112,7 +133,7 @@ GLuint GlTexture::Framebuffer() {
 }
 
 LockedRect GlTexture::Lock(int level, const Rect* rect) {
-  if (IsLost() || desc_.usage == Usage::RenderTarget || lockLevel_ >= 0 || level < 0 ||
+  if (!EnsureStorage() || desc_.usage == Usage::RenderTarget || lockLevel_ >= 0 || level < 0 ||
       level >= desc_.levels)
     return {};
   int w = LevelSize(desc_.width, level), h = LevelSize(desc_.height, level);
@@ -141,7 +162,7 @@ void GlTexture::Unlock() {
 }
 
 bool GlTexture::Update(int level, const Rect& r, const void* texels, int pitch) {
-  if (IsLost() || level < 0 || level >= desc_.levels) return false;
+  if (!EnsureStorage() || level < 0 || level >= desc_.levels) return false;
   int w = LevelSize(desc_.width, level), h = LevelSize(desc_.height, level);
   if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right ||
       r.top >= r.bottom)

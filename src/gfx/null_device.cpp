@@ -28,8 +28,13 @@ class NullTexture final : public Texture {
     while ((desc_.width >> full) > 0 || (desc_.height >> full) > 0) ++full;
     desc_.levels = desc_.levels <= 0 ? full : std::min(desc_.levels, full);
     ++counts_->textures;
+    resident_ = !IsStatic() || desc_.resident;
+    if (IsStatic() && resident_) SetResident(true);
   }
-  ~NullTexture() override { --counts_->textures; }
+  ~NullTexture() override {
+    --counts_->textures;
+    if (IsStatic() && resident_) SetResident(false);
+  }
 
   bool IsLost() const override { return LostAt(*counts_, desc_.usage, generation_); }
   LockedRect Lock(int level, const Rect* rect) override {
@@ -37,6 +42,7 @@ class NullTexture final : public Texture {
     int w = LevelSize(desc_.width, level), h = LevelSize(desc_.height, level);
     Rect r = rect ? *rect : Rect{0, 0, w, h};
     if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom) return {};
+    MakeResident();
     int bpp = BytesPerTexel(desc_.format), pitch = w * bpp;
     memory_.assign(size_t(pitch) * size_t(h), 0);
     locked_ = true;
@@ -50,14 +56,37 @@ class NullTexture final : public Texture {
   bool Update(int level, const Rect& r, const void*, int) override {
     if (IsLost() || level < 0 || level >= desc_.levels) return false;
     int w = LevelSize(desc_.width, level), h = LevelSize(desc_.height, level);
-    return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && r.left < r.right && r.top < r.bottom;
+    if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom) return false;
+    MakeResident();
+    return true;
   }
+  void Evict() override {
+    if (!IsStatic() || !resident_ || locked_) return;
+    resident_ = false;
+    SetResident(false);
+  }
+  bool Resident() const override { return resident_; }
 
  private:
+  bool IsStatic() const { return desc_.usage == Usage::Static; }
+  uint64_t Texels() const { return uint64_t(desc_.width) * uint64_t(desc_.height); }
+  void MakeResident() {
+    if (resident_) return;
+    resident_ = true;
+    SetResident(true);
+  }
+  // Only changes of a static texture's texels are recorded: the pictures' comings and goings.
+  void SetResident(bool made) {
+    counts_->residency.push_back({this, made});
+    if (made) counts_->residentTexels += Texels();
+    else counts_->residentTexels -= Texels();
+  }
+
   std::shared_ptr<Counts> counts_;
   uint64_t generation_;
   std::vector<uint8_t> memory_;
   bool locked_ = false;
+  bool resident_ = true;
 };
 
 // The memory a buffer lock hands out; nothing reads it back.
@@ -229,6 +258,7 @@ void NullDevice::Record(Primitive type, int primitives, bool indexed, bool fromM
   d.states = states_;
   std::copy(std::begin(stages_), std::end(stages_), std::begin(d.stages));
   for (int i = 0; i < kMaxSamplers; ++i) d.textures[i] = textures_[i].get();
+  std::copy(std::begin(samplers_), std::end(samplers_), std::begin(d.samplers));
   d.target = target_.get();
   d.world = transforms_[int(TransformKind::World)];
   d.view = transforms_[int(TransformKind::View)];
@@ -273,6 +303,7 @@ DeviceStats NullDevice::Stats() const {
 void NullDevice::ForgetCalls() {
   draws_.clear();
   clears_.clear();
+  counts_->residency.clear();
 }
 
 }  // namespace mirevale::gfx

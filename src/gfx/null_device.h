@@ -20,6 +20,7 @@ struct NullDraw {
   RenderStates states;
   StageState stages[kMaxStages];
   const Texture* textures[kMaxSamplers] = {};  // what each unit had bound
+  SamplerState samplers[kMaxSamplers];         // and how it filtered and wrapped
   const Texture* target = nullptr;             // null: the back buffer
   Matrix world, view, projection;
 };
@@ -28,6 +29,13 @@ struct NullClear {
   uint8_t flags = 0;
   uint32_t argb = 0;
   const Texture* target = nullptr;
+};
+
+// A static texture's texels made (first Update or Lock after creation without
+// them or after Evict) or let go (Evict, or the texture destroyed with them).
+struct NullResidency {
+  const Texture* texture = nullptr;
+  bool made = false;
 };
 
 class NullDevice final : public Device {
@@ -81,6 +89,10 @@ class NullDevice final : public Device {
   int LiveIndexBuffers() const { return counts_->indexBuffers; }
   int LiveEffects() const { return counts_->effects; }
   int Presents() const { return presents_; }
+  // Static textures' texels made and let go, in order, since the last ForgetCalls.
+  const std::vector<NullResidency>& Residency() const { return counts_->residency; }
+  // Texels of the static textures that hold texels now.
+  uint64_t ResidentTexels() const { return counts_->residentTexels; }
   // Called by the effects of this device around each pass.
   void SetEffectPass(bool inPass) { inEffectPass_ = inPass; }
 
@@ -88,6 +100,8 @@ class NullDevice final : public Device {
   struct Counts {
     int textures = 0, vertexBuffers = 0, indexBuffers = 0, effects = 0;
     uint64_t generation = 0;  // bumped by Reset: older render targets and dynamic resources are lost
+    std::vector<NullResidency> residency;
+    uint64_t residentTexels = 0;
   };
 
  private:

@@ -44,24 +44,13 @@ uint64_t MinimumStoredBytes(std::span<const uint8_t> b, uint64_t w, uint64_t h) 
 
 }  // namespace
 
-std::optional<PictureSize> PeekPictureSize(std::span<const uint8_t> bytes) {
-  if (LooksLikeDds(bytes)) {  // height and width follow the magic and the header size
-    if (bytes.size() < 128) return std::nullopt;
-    auto le32 = [&](size_t at) { return Le16(bytes, at) | Le16(bytes, at + 2) << 16; };
-    uint32_t h = le32(12), w = le32(16);
-    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide)) return std::nullopt;
-    return PictureSize{int(w), int(h)};
+std::optional<PictureSize> InspectPicture(std::span<const uint8_t> bytes, std::string* error) {
+  if (LooksLikeDds(bytes)) {
+    auto pic = ReadDds(bytes, error, false);
+    if (!pic) return std::nullopt;
+    return PictureSize{pic->width, pic->height, pic->format};
   }
-  int w = 0, h = 0, n = 0;
-  if (bytes.empty() || bytes.size() > size_t(INT_MAX) ||
-      !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n))
-    return std::nullopt;
-  return PictureSize{w, h};
-}
-
-std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error) {
-  if (LooksLikeDds(bytes)) return ReadDds(bytes, error);
-  auto fail = [&](const std::string& what) -> std::optional<Picture> {
+  auto fail = [&](const std::string& what) -> std::optional<PictureSize> {
     if (error) *error = what;
     return std::nullopt;
   };
@@ -76,6 +65,17 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string
   if (uint64_t least = MinimumStoredBytes(bytes, uint64_t(w), uint64_t(h)); bytes.size() < least)
     return fail("Invalid picture: claims " + std::to_string(w) + " x " + std::to_string(h) + " texels, which need " +
                 std::to_string(least) + " bytes or more, but has " + std::to_string(bytes.size()));
+  return PictureSize{w, h, Format::A8R8G8B8};
+}
+
+std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error) {
+  if (LooksLikeDds(bytes)) return ReadDds(bytes, error);
+  auto fail = [&](const std::string& what) -> std::optional<Picture> {
+    if (error) *error = what;
+    return std::nullopt;
+  };
+  if (!InspectPicture(bytes, error)) return std::nullopt;
+  int w = 0, h = 0, n = 0;
   uint8_t* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
   if (!rgba) return fail(std::string("Invalid picture: ") + stbi_failure_reason());
   Picture pic;
@@ -104,7 +104,7 @@ std::shared_ptr<Texture> CreateTextureFromPicture(Device& device, std::span<cons
   }
   tex->Update(0, {0, 0, pic->width, pic->height}, pic->texels.data(),
               pic->width * BytesPerTexel(pic->format));
-  if (size) *size = {pic->width, pic->height};
+  if (size) *size = {pic->width, pic->height, pic->format};
   return tex;
 }
 

@@ -34,11 +34,14 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string
 
 struct PictureSize {
   int width = 0, height = 0;  // of the source picture
+  Format format = Format::A8R8G8B8;  // of its decoded texels
 };
 
-// The size the picture's header claims, read without decoding; nothing when
-// the bytes are not a picture we read.
-std::optional<PictureSize> PeekPictureSize(std::span<const uint8_t> bytes);
+// What DecodePicture would give, from the header alone: nothing, with *error,
+// where DecodePicture would refuse the bytes before decoding them. Cheap enough
+// to run on every picture of a document at start; decoding can still fail on a
+// damaged body.
+std::optional<PictureSize> InspectPicture(std::span<const uint8_t> bytes, std::string* error);
 
 // A one-level static texture of the picture's own size; null with *error when the bytes do not
 // decode (the caller keeps an empty texture and goes on).

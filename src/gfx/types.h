@@ -31,6 +31,8 @@ struct TextureDesc {
   int levels = 1;  // 0: the full mip chain down to 1 x 1
   Format format = Format::A8R8G8B8;
   Usage usage = Usage::Static;
+  // Static only. False: made without texels, as if evicted, until the first Update or Lock.
+  bool resident = true;
 };
 
 struct Rect {

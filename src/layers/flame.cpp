@@ -54,7 +54,8 @@ void DS_FlameLight::CreateResources() {
   fireQuad_.SetTexCoords(kFireUv);
   hazeQuad_.SetTexCoords(kHazeUv);
   ResourceStore* store = CurrentStore();
-  hazeEffect_ = store ? store->Effect(haze.hazeEffectFile) : nullptr;
+  // A haze effect we have no program for gets our own haze (said once in the log).
+  hazeEffect_ = store ? store->Effect(haze.hazeEffectFile, "haze") : nullptr;
   if (store) {
     const TextureArray& bump = store->Textures(haze.hazeBumpMap);
     hazeBump_ = bump.textures.empty() ? nullptr : bump.textures[0];
@@ -184,7 +185,7 @@ bool DS_FlameLight::TakePictureWithBand() {
 
 void DS_FlameLight::DrawMargins() {
   gfx::Device& d = *SceneDevice();
-  if (hazeEnabled.value != 0 && hazeEffect_) {
+  if (HazeOn()) {
     // Our haze program: the bump lookups into a small target first, then one lookup a pixel.
     const bool field = hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField");
     // Nothing drawn over the picture yet: the haze reads the picture and lays the

@@ -27,7 +27,7 @@ class DS_FlameLight : public DS_2D_Light {
   bool OwesOnlyPicture() const override;
   void DrawMargins() override;
   void SetPicturePosition(int mode) override;
-  bool NeedsOwnPass() const override { return hazeEnabled.value == 1; }
+  bool NeedsOwnPass() const override { return HazeOn(); }
   // Places the fire over the lower 65 % of the picture (pushed down by
   // `fireDrop`) and the haze over all of it.
   void ReloadPicture();
@@ -51,6 +51,9 @@ class DS_FlameLight : public DS_2D_Light {
   Haze haze;
 
  private:
+  // Whether the slide is drawn off-screen first and the haze drawn over it: one
+  // test for both, so the haze never reads a target nothing was drawn into.
+  bool HazeOn() const { return hazeEnabled.value != 0 && hazeEffect_; }
   void SetBandParameters(gfx::Effect& e);
   // The band into fireField_ on our fire program; false without one.
   bool DrawBandField(gfx::Effect& e);

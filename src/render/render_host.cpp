@@ -66,6 +66,12 @@ void RenderHost::SetPicturePosition(int mode) {
   if (doc_) doc_->root->SetPicturePosition(mode);
 }
 
+void RenderHost::Resize(int width, int height) {
+  drawn_ = {};
+  ScopedSceneContext scope(context_);
+  if (doc_) doc_->root->Resize(width, height);
+}
+
 void RenderHost::OnLostDevice() {
   drawn_ = {};
   ScopedSceneContext scope(context_);

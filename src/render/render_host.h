@@ -34,6 +34,9 @@ class RenderHost : public gfx::DeviceListener {
   bool Render();
   // 0 stretch, 1 fit, 2 fill: every slide at once, now and for later loads.
   void SetPicturePosition(int mode);
+  // The device's back buffer has a new size (after ResizeGlDevice): the
+  // slides are laid out for it again and the next frame is drawn anew.
+  void Resize(int width, int height);
   // True when the frame FrameMove just prepared would look exactly like the
   // last one Render drew: a still slide (a plain picture, nothing drawn over
   // it), the same slide and fade, and nothing changed since (layout, device).

@@ -100,10 +100,11 @@ class DS_2D_Light : public DS_IOF_Item {
   void DrawIndexedWithEffect(const IndexedMeshRef& mesh, gfx::Effect* effect, const Matrix& object = {});
 
   // [SECTION] Sprite and mesh services (layer_services.cpp)
-  // One indexed draw of the sprite quads with texture x diffuse; additive only
-  // without an overlay, which is drawn as a second pass over the same quads.
+  // One indexed draw of the sprite quads with texture x diffuse: additive for
+  // any `blendMode` but 0 when there is no overlay. The overlay is a second
+  // pass over the same quads, additive for `blendMode` 1.
   virtual void DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
-                           gfx::Texture* overlay, bool additive);
+                           gfx::Texture* overlay, int blendMode);
   // With an effect: one indexed draw of `primitives` triangles per pass, placed
   // by the mesh's world. Without: alpha-blended, the bound texture's colour and alpha.
   void DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives);

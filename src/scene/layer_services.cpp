@@ -36,7 +36,7 @@ void DrawPasses(gfx::Device& d, const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effe
 }  // namespace
 
 void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
-                              gfx::Texture* overlay, bool additive) {
+                              gfx::Texture* overlay, int blendMode) {
   gfx::Device& d = *SceneDevice();
   SetTransforms(sprites.world);
   gfx::RenderStates& rs = d.States();
@@ -45,14 +45,14 @@ void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Tex
   rs.cull = gfx::Cull::None;
   rs.alphaBlend = true;
   Modulate(s0);
-  // The overlay is laid over an alpha-blended first pass.
-  rs.destBlend = additive && !overlay ? gfx::Blend::One : gfx::Blend::InvSrcAlpha;
+  // Any mode but 0 adds; the overlay is laid over an alpha-blended first pass.
+  rs.destBlend = blendMode != 0 && !overlay ? gfx::Blend::One : gfx::Blend::InvSrcAlpha;
   d.SetTexture(0, texture);
   sprites.DrawIndexed(d);
   if (overlay) {
     s0.colorOp = gfx::TextureOp::SelectArg1;
     d.SetTexture(0, overlay);
-    if (additive) rs.destBlend = gfx::Blend::One;
+    if (blendMode == 1) rs.destBlend = gfx::Blend::One;
     sprites.DrawIndexed(d);
   }
   rs.alphaBlend = false;

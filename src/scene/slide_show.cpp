@@ -4,6 +4,7 @@
 
 #include "gfx/device.h"
 #include "scene/scene_context.h"
+#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -18,33 +19,50 @@ void DS_SlideShow_Light::Visit(Archive& ar, uint32_t) {
 
 void DS_SlideShow_Light::Start() {
   times_.clear();
-  for (auto& s : slides) {
-    s->Start();
-    times_.push_back({s->fadeInTime.value, s->fadeOutTime.value, s->displayTime.value});
+  // What each slide asks the store for is that slide's: made when it comes.
+  ResourceStore* store = CurrentStore();
+  for (size_t i = 0; i < slides.size(); ++i) {
+    ResourceStore::SlideScope scope(store, int(i));
+    slides[i]->Start();
+    times_.push_back({slides[i]->fadeInTime.value, slides[i]->fadeOutTime.value, slides[i]->displayTime.value});
   }
+}
+
+void DS_SlideShow_Light::ShowCurrent() {
+  current_ = slides[size_t(timer_.current())];
+  // The pictures of the slide left go, the new one's are made (most were
+  // decoded ahead) and the next one's start decoding.
+  if (ResourceStore* store = CurrentStore()) store->ShowSlides(timer_.current(), timer_.next());
+  ResourceStore::SlideScope scope(CurrentStore(), timer_.current());
+  current_->Activate();
 }
 
 void DS_SlideShow_Light::FrameMove(float t) {
   if (slides.empty()) return;  // an empty show draws nothing
   if (times_.size() != slides.size()) Start();  // moved before being started
+  ResourceStore* store = CurrentStore();
   if (!current_ || !fade_) {
-    SlideTimer::Step step = timer_.Advance(t, times_);
-    (void)step;
-    current_ = slides[size_t(timer_.current())];
-    current_->Activate();
+    timer_.Advance(t, times_);
+    ShowCurrent();
     gfx::Device* d = SceneDevice();
     fade_ = std::make_unique<FadeQuad>(float(d ? d->BackBufferWidth() : 0), float(d ? d->BackBufferHeight() : 0));
     fade_->SetAlpha(0);
   } else {
     SlideTimer::Step step = timer_.Advance(t, times_);
     if (step.advanced) {
-      current_->Deactivate();
-      current_ = slides[size_t(timer_.current())];
-      current_->Activate();
+      {
+        ResourceStore::SlideScope scope(store, step.left);
+        current_->Deactivate();
+      }
+      ShowCurrent();
     }
     if (slides.size() > 1) fade_->SetAlpha(step.alpha);
   }
-  current_->FrameMove(t);
+  {
+    ResourceStore::SlideScope scope(store, timer_.current());
+    current_->FrameMove(t);
+  }
+  if (store) store->Pump();
 }
 
 bool DS_SlideShow_Light::CurrentSlideMoves() const {
@@ -70,6 +88,7 @@ bool DS_SlideShow_Light::ClearsBackBuffer() const {
 void DS_SlideShow_Light::Render(int pass) {
   if (!current_ || !current_->layer) return;
   ScopedView scope(current_->view);
+  ResourceStore::SlideScope uses(CurrentStore(), timer_.current());
   DS_2D_Light& layer = *current_->layer;
   int passes = BackgroundPasses();
   if (passes > 0) layer.BeginOffscreen();
@@ -86,7 +105,20 @@ void DS_SlideShow_Light::OnLostDevice() {
 void DS_SlideShow_Light::OnResetDevice() {
   if (!current_ || !current_->layer) return;
   ScopedView scope(current_->view);
+  ResourceStore::SlideScope uses(CurrentStore(), timer_.current());
   current_->layer->OnResetDevice();
+}
+
+void DS_SlideShow_Light::Resize(int width, int height) {
+  for (auto& s : slides) {
+    if (!s || !s->layer) continue;
+    ScopedView scope(s->view);
+    s->layer->Resize(width, height);
+  }
+  if (!fade_) return;
+  const float alpha = float(fade_->vertices[0].argb >> 24) / 255;
+  fade_ = std::make_unique<FadeQuad>(float(width), float(height));
+  fade_->SetAlpha(alpha);
 }
 
 void DS_SlideShow_Light::SetPicturePosition(int mode) {

@@ -31,6 +31,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   void OnLostDevice();
   void OnResetDevice();
   void SetPicturePosition(int mode);
+  // The back buffer has a new size: every slide is laid out for it again, as
+  // at start, and the fade between slides covers it.
+  void Resize(int width, int height);
 
   // False only while the slide on screen is a plain picture (the base layer,
   // its camera holding still) with nothing drawn over it: such a slide looks
@@ -51,6 +54,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   std::unique_ptr<FadeQuad> fade_;
 
   int BackgroundPasses() const;
+  // Makes the timer's current slide the one shown, with its pictures.
+  void ShowCurrent();
 };
 
 }  // namespace mirevale

@@ -27,6 +27,8 @@ class SlideTimer {
   // `slides` must not be empty.
   Step Advance(float t, const std::vector<SlideTimes>& slides);
   int current() const { return current_; }
+  // The slide that follows the current one (the current one itself in a show of one).
+  int next() const { return next_; }
   float slideStart() const { return slideStart_; }
 
  private:

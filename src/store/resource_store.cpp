@@ -49,7 +49,7 @@ ResourceStore* CurrentStore() { return g_current; }
 void SetCurrentStore(ResourceStore* store) { g_current = store; }
 
 ResourceStore::ResourceStore(gfx::Device& device, ModuleLookup modules, uint64_t texelBudget)
-    : device_(device), modules_(std::move(modules)), texelBudget_(texelBudget) {}
+    : device_(device), modules_(std::move(modules)), pictures_(device, texelBudget) {}
 
 ResourceStore::~ResourceStore() {
   if (g_current == this) g_current = nullptr;
@@ -57,25 +57,12 @@ ResourceStore::~ResourceStore() {
 
 ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, const std::string& what) {
   Picture p;
-  // Every picture of the document shares one budget of decoded texels, so a
-  // small document naming many huge pictures cannot exhaust memory.
-  std::optional<gfx::PictureSize> claimed = gfx::PeekPictureSize(bytes);
-  uint64_t texels = claimed ? uint64_t(claimed->width) * uint64_t(claimed->height) : 0;
-  if (texels > texelBudget_ - decodedTexels_) {
-    device_.GetLog().Problem("picture " + what + " (" + std::to_string(claimed->width) + " x " +
-                             std::to_string(claimed->height) + ") does not fit in what is left of the " +
-                             std::to_string(texelBudget_ >> 20) +
-                             " Mi texels a document's pictures may take; it is drawn as missing");
-    return p;
-  }
-  gfx::PictureSize size;
   std::string error;
-  p.texture = gfx::CreateTextureFromPicture(device_, bytes, &size, &error);
-  if (p.texture) {
-    decodedTexels_ += uint64_t(size.width) * uint64_t(size.height);
-    p.width = uint32_t(size.width);
-    p.height = uint32_t(size.height);
-    p.aspect = size.width ? float(size.height) / float(size.width) : 1.0f;
+  p.index = pictures_.Add(bytes, what, &error);
+  if (p.index) {
+    p.width = pictures_.Width(*p.index);
+    p.height = pictures_.Height(*p.index);
+    p.aspect = p.width ? float(p.height) / float(p.width) : 1.0f;
   } else if (!bytes.empty()) {
     device_.GetLog().Problem("picture " + what + ": " + error);
   }
@@ -83,7 +70,7 @@ ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, 
 }
 
 void ResourceStore::Record(TextureArray& a, size_t index, const Picture& p) {
-  a.textures[index] = p.texture;
+  a.textures[index] = p.index ? pictures_.Texture(*p.index) : nullptr;
   a.width = p.width;
   a.height = p.height;
   a.aspect = p.aspect;
@@ -99,7 +86,9 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
     std::filesystem::path path = std::filesystem::u8path(ToUtf8(r.data.name));
     if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) <= kMaxPictureFileBytes) {
       try {
-        p = FromBytes(ReadFileBytes(path), "\"" + path.string() + "\"");
+        // Read once and kept, as the document's own pictures are: its texels come and go.
+        std::vector<uint8_t>& bytes = fileBytes_[r.data.name] = ReadFileBytes(path);
+        p = FromBytes(bytes, "\"" + path.string() + "\"");
       } catch (const std::exception& e) {
         device_.GetLog().Problem(std::string("picture file: ") + e.what());
       }
@@ -111,9 +100,9 @@ ResourceStore::Picture ResourceStore::CreateTexture(const DS_ResData& r) {
   Picture p;
   const std::string what = ToUtf8(r.module) + " " + std::to_string(r.id);
   if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) p = FromBytes(*bytes, what);
-  if (!p.texture) {
+  if (!p.index) {
     p = FromBytes(r.data.bytes, what);  // the copy the document carries
-    if (!p.texture) {
+    if (!p.index) {
       device_.GetLog().Problem("picture " + what + ": neither the module nor the document has it");
       p.width = 800;
       p.height = 600;
@@ -127,11 +116,11 @@ void ResourceStore::Load(DS_DocResManager& stored) {
   // In key order; a key stored twice keeps its first records.
   std::map<DS_ResKey, std::vector<DS_ResData>*> pictures;
   for (auto& p : stored.pictureSources) pictures.emplace(p.key, &p.records);
-  // Pictures are decoded when first asked for, not here: a document may carry
-  // many that nothing shows, and the first frame should not wait for them.
+  // Pictures are made when first asked for, not here: a document may carry
+  // many that nothing shows.
   for (auto& [key, records] : pictures) {
     data_[key] = std::move(*records);
-    undecoded_.insert(key);
+    unmade_.insert(key);
   }
   stored.pictureSources.clear();
   for (auto& r : stored.rawData) data_.emplace(r.key, r.records);
@@ -139,13 +128,27 @@ void ResourceStore::Load(DS_DocResManager& stored) {
   stored.guidPictures.clear();
 }
 
+void ResourceStore::Use(const DS_ResKey& key) {
+  if (auto it = keyPictures_.find(key); it != keyPictures_.end())
+    for (size_t picture : it->second) pictures_.Use(picture);
+}
+
 const TextureArray& ResourceStore::Textures(const DS_FileLink3& link) {
   TextureArray& a = arrays_[link.key];
-  if (!a.textures.empty()) return a;
+  if (!a.textures.empty()) {
+    Use(link.key);
+    return a;
+  }
+  // The records' bytes stay where they are for the store's life: pictures decode from them.
   std::vector<DS_ResData>& list = data_[link.key];
-  if (undecoded_.erase(link.key)) {
+  std::vector<size_t>& made = keyPictures_[link.key];
+  auto add = [&](size_t index, const Picture& p) {
+    Record(a, index, p);
+    if (p.index) made.push_back(*p.index);
+  };
+  if (unmade_.erase(link.key)) {
     a.textures.assign(list.size(), nullptr);
-    for (size_t i = 0; i < list.size(); ++i) Record(a, i, CreateTexture(list[i]));
+    for (size_t i = 0; i < list.size(); ++i) add(i, CreateTexture(list[i]));
     if (list.size() > 1) {
       if (auto t = frameTimes_.find(link.key); t != frameTimes_.end()) a.frameTimes = t->second;
     }
@@ -155,8 +158,9 @@ const TextureArray& ResourceStore::Textures(const DS_FileLink3& link) {
     r.module = link.key.path;
     list.push_back(r);
     a.textures.resize(1);
-    Record(a, 0, CreateTexture(r));
+    add(0, CreateTexture(list.back()));
   }
+  Use(link.key);
   return a;  // a file the document does not carry: no textures
 }
 
@@ -201,15 +205,27 @@ const DS_ResData* ResourceStore::RawData(const DS_FileLink3& link) {
   return list.empty() ? nullptr : &list.front();
 }
 
+std::optional<size_t> ResourceStore::GuidPicture(const Guid& guid) {
+  if (auto made = guidMade_.find(guid); made != guidMade_.end()) return made->second;
+  auto bytes = guidPictures_.find(guid);
+  if (bytes == guidPictures_.end()) return std::nullopt;
+  Picture p = FromBytes(bytes->second, "of GUID entry");
+  if (!p.index) {
+    guidPictures_.erase(bytes);  // not a picture: said once
+    return std::nullopt;
+  }
+  return guidMade_[guid] = *p.index;
+}
+
 std::shared_ptr<gfx::Texture> ResourceStore::GuidTexture(const Guid& guid) {
-  if (auto bytes = guidPictures_.extract(guid))
-    if (auto t = FromBytes(bytes.mapped(), "of GUID entry").texture) guidTextures_[guid] = t;
-  auto it = guidTextures_.find(guid);
-  return it == guidTextures_.end() ? nullptr : it->second;
+  if (auto set = guidTextures_.find(guid); set != guidTextures_.end()) return set->second;
+  std::optional<size_t> picture = GuidPicture(guid);
+  if (!picture) return nullptr;
+  pictures_.Use(*picture);
+  return pictures_.Texture(*picture);
 }
 
 void ResourceStore::SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture) {
-  guidPictures_.erase(guid);
   guidTextures_[guid] = std::move(texture);
 }
 
@@ -301,7 +317,13 @@ void ResourceStore::FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>&
   desc.width = desc.height = kSurfaceSize;
   desc.usage = gfx::Usage::RenderTarget;
   surface = device_.CreateTexture(desc);
-  auto picture = GuidTexture(guid);
+  std::shared_ptr<gfx::Texture> picture;
+  if (auto set = guidTextures_.find(guid); set != guidTextures_.end()) {
+    picture = set->second;
+  } else if (std::optional<size_t> made = GuidPicture(guid)) {
+    pictures_.MakeNow(*made);  // drawn from now, whichever slide is shown
+    picture = pictures_.Texture(*made);
+  }
   if (!surface || !picture) return;
   // Copy the GUID picture into the surface, scaled with linear filtering.
   gfx::Texture* saved = device_.GetRenderTarget();

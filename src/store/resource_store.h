@@ -14,6 +14,7 @@
 
 #include "archive/pe_reader.h"
 #include "params/res_manager.h"
+#include "store/picture_set.h"
 
 namespace mirevale {
 
@@ -40,8 +41,9 @@ struct TextureArray {
 using ModuleLookup =
     std::function<std::optional<std::span<const uint8_t>>(std::u16string_view module, const ResourceId& type, uint32_t id)>;
 
-// Decoded texels all pictures of one document may take together: 128 Mi
-// (512 MiB as ARGB), some sixty full-HD pictures.
+// Decoded texels the pictures holding texels at once (those of the slide shown
+// and the next one, and those used outside any slide) may take together:
+// 128 Mi (512 MiB as ARGB), some sixty full-HD pictures.
 inline constexpr uint64_t kDocumentTexelBudget = uint64_t(128) << 20;
 
 class ResourceStore {
@@ -51,12 +53,15 @@ class ResourceStore {
 
   // Takes the document's sections: keeps its pictures, GUID pictures, frame
   // times and raw data. The picture and GUID sections are emptied (their bytes
-  // now live here); pictures are decoded when first asked for.
+  // now live here); pictures are decoded when a slide needs them.
   void Load(DS_DocResManager& stored);
 
-  // The textures of a picture link, made once per key. A picture that would
-  // take the document past its texel budget or does not decode is left empty
-  // (drawn as missing) and said so once in the device's log.
+  // The textures of a picture link, made once per key, without texels until
+  // a slide that uses them is shown or next (PictureSet); asked for outside
+  // any slide, with texels at once. A picture that does not fit in the texel
+  // budget beside the others shown, or does not decode, is left without
+  // texels (drawn as missing) and said so once in the device's log; one whose
+  // header is not a picture's gets no texture.
   const TextureArray& Textures(const DS_FileLink3& link);
   // The frames and frame times of an animated picture: resource `stamp` of type
   // "DDS" of the link's module, read as a frame archive (frame_archive.h), made
@@ -93,13 +98,28 @@ class ResourceStore {
   void OnLostDevice();
   void OnResetDevice();
 
+  // [SECTION] Pictures and slides
+  // Pictures asked for while a scope is open belong to that slide (an index
+  // into the show); the slide show opens one around each slide's work.
+  class SlideScope : public PictureSet::SlideScope {
+   public:
+    SlideScope(ResourceStore* store, int slide) : PictureSet::SlideScope(store ? &store->pictures_ : nullptr, slide) {}
+  };
+  // Slide `current` is shown and `next` follows: see PictureSet::Show.
+  void ShowSlides(int current, int next) { pictures_.Show(current, next); }
+  // Once a frame: pictures decoded ahead reach the device.
+  void Pump() { pictures_.Pump(); }
+  // Nothing decoded ahead is in flight (PictureSet::Settled).
+  bool PicturesSettled() const { return pictures_.Settled(); }
+
   gfx::Device& device() { return device_; }
-  // Texels of the pictures decoded so far, against the budget.
-  uint64_t decodedTexels() const { return decodedTexels_; }
+  // Texels of the pictures that hold texels now (or are being decoded for
+  // it), against the budget.
+  uint64_t residentTexels() const { return pictures_.residentTexels(); }
 
  private:
   struct Picture {
-    std::shared_ptr<gfx::Texture> texture;
+    std::optional<size_t> index;  // in pictures_; none: nothing to show
     uint32_t width = 0, height = 0;
     float aspect = 1;
   };
@@ -107,20 +127,26 @@ class ResourceStore {
   // `what` names the mesh in a problem report.
   std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes, const std::string& what);
   void FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface);
-  // `what` names the picture in the message when it is over the budget.
+  // A picture of file bytes that live as long as the store; `what` names it in messages.
   Picture FromBytes(std::span<const uint8_t> bytes, const std::string& what);
   void Record(TextureArray& a, size_t index, const Picture& p);
+  // The key's pictures are used by the slide in scope.
+  void Use(const DS_ResKey& key);
+  // The picture of a GUID entry, made on first request; none without one.
+  std::optional<size_t> GuidPicture(const Guid& guid);
 
   gfx::Device& device_;
   ModuleLookup modules_;
   std::map<DS_ResKey, TextureArray> arrays_;
   std::map<DS_ResKey, std::vector<DS_ResData>> data_;
   std::map<DS_ResKey, std::vector<float>> frameTimes_;
-  std::map<Guid, std::shared_ptr<gfx::Texture>> guidTextures_;
-  std::set<DS_ResKey> undecoded_;                     // document pictures not asked for yet
-  std::map<Guid, std::vector<uint8_t>> guidPictures_;  // GUID pictures not asked for yet
-  uint64_t texelBudget_;
-  uint64_t decodedTexels_ = 0;
+  std::map<Guid, std::shared_ptr<gfx::Texture>> guidTextures_;  // set by assignment
+  std::set<DS_ResKey> unmade_;                         // document pictures not asked for yet
+  std::map<Guid, std::vector<uint8_t>> guidPictures_;  // GUID pictures' files
+  std::map<Guid, size_t> guidMade_;                    // GUID pictures asked for: in pictures_
+  std::map<DS_ResKey, std::vector<size_t>> keyPictures_;  // the pictures of a key's texture array
+  // Picture files the document names but does not carry, read once.
+  std::map<ds_string, std::vector<uint8_t>> fileBytes_;
   // The shared cache: module pictures by (module, id), file pictures by path.
   std::map<std::pair<ds_string, uint32_t>, Picture> moduleCache_;
   std::map<ds_string, Picture> fileCache_;
@@ -129,6 +155,9 @@ class ResourceStore {
   std::map<std::string, std::shared_ptr<gfx::Effect>, std::less<>> programs_;
   std::map<Guid, std::shared_ptr<gfx::Font>> fonts_;
   std::map<Guid, std::shared_ptr<gfx::Texture>> surfaces_;
+  // After every map whose bytes its decoder reads: destroyed (its thread
+  // joined) before them.
+  PictureSet pictures_;
 };
 
 // The name of our effect program for an effect resource id of

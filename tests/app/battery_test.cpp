@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 namespace mirevale::app {
@@ -104,11 +105,7 @@ class BatteryTest : public ::testing::Test {
   void Launch(const QByteArray& settings) {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     QDir(config + "/mirevale").removeRecursively();
-    QDir().mkpath(config + "/mirevale");
-    QFile f(config + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n" + settings);
-    f.close();
+    ASSERT_TRUE(test::WriteSettingsFile(config, settings));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
     player.setProcessEnvironment(env);
@@ -178,12 +175,7 @@ TEST_F(BatteryTest, ALockedSessionPausesUntilUnlocked) {
 // start pauses at once, and nothing about the bus is said.
 TEST_F(BatteryTest, AMachineAlreadyOnBatteryIsSeenAtStart) {
   upower->SetOnBattery(true);
-  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  QDir().mkpath(config + "/mirevale");
-  QFile f(config + "/mirevale/settings.ini");
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\nPause on battery=1\n");
-  f.close();
+  ASSERT_TRUE(test::WriteSettingsFile(qEnvironmentVariable("XDG_CONFIG_HOME"), "Pause on battery=1\n"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
   player.setProcessEnvironment(env);

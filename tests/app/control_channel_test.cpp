@@ -28,6 +28,7 @@ const RequestCase kRequests[] = {
     {"Stop", "stop\n", ControlRequest::Stop},
     {"Resume", "resume\n", ControlRequest::Resume},
     {"Status", "status\n", ControlRequest::Status},
+    {"Settings", "settings\n", ControlRequest::Settings},
     {"NoNewline", "quit", std::nullopt},
     {"Upper", "QUIT\n", std::nullopt},
     {"Trailing", "quit now\n", std::nullopt},

@@ -33,6 +33,19 @@ TEST_F(DocumentSourceTest, AFileOnTheCommandLineWins) {
   EXPECT_NO_THROW(ReadDocument(found));
 }
 
+// A JSON scene given to the player plays as the document it builds.
+TEST_F(DocumentSourceTest, AJsonSceneOnTheCommandLineIsBuiltIntoItsDocument) {
+  Document doc;
+  auto slide = std::make_shared<DS_SlideContainer>();
+  slide->layer = std::make_shared<DS_2D_Light>();
+  slide->displayTime.value = 42;
+  doc.root->slides.push_back(slide);
+  const std::string json = DocumentToJson(doc, true).dump(1);
+  std::string file = Write("scene.json", std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+  std::span<const uint8_t> found = FindDocument(file, "", storage);
+  EXPECT_EQ(std::vector<uint8_t>(found.begin(), found.end()), WriteDocument(doc));
+}
+
 TEST_F(DocumentSourceTest, ElseTheDocumentPackedIntoTheProgram) {
   Document doc;
   std::vector<uint8_t> bytes = WriteDocument(doc);

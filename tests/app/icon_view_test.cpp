@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "icon_test_support.h"
@@ -22,8 +21,7 @@ constexpr QSize kArea(800, 330);  // 8 columns, 3 rows
 
 class IconViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { window.resize(kArea); }
-  void Make() { icons = std::make_unique<DesktopIcons>(&window, fx.desktop(), fx.places(), kArea, 1.0, true); }
+  void Make() { icons = std::make_unique<DesktopIcons>(fx.desktop(), fx.places(), kArea, 1.0, true); }
 
   QPoint CellOf(const char* name) {
     const DesktopIcons::Icon* i = icons->Find(name);
@@ -37,8 +35,8 @@ class IconViewTest : public ::testing::Test {
     return out;
   }
   void Mouse(QEvent::Type type, QPoint pos, Qt::KeyboardModifiers mods = {}, bool held = true) {
-    QMouseEvent e(type, pos, window.mapToGlobal(pos), Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton, mods);
-    QCoreApplication::sendEvent(&window, &e);
+    QMouseEvent e(type, pos, pos, Qt::LeftButton, held ? Qt::LeftButton : Qt::NoButton, mods);
+    QCoreApplication::sendEvent(icons.get(), &e);
   }
   void Click(const char* name, Qt::KeyboardModifiers mods = {}) { ClickAt(Centre(name), mods); }
   void ClickAt(QPoint pos, Qt::KeyboardModifiers mods = {}) {
@@ -58,7 +56,7 @@ class IconViewTest : public ::testing::Test {
   }
   void Key(int key, Qt::KeyboardModifiers mods = {}) {
     QKeyEvent e(QEvent::KeyPress, key, mods);
-    QCoreApplication::sendEvent(&window, &e);
+    QCoreApplication::sendEvent(icons.get(), &e);
   }
   QJsonObject StoredCells() {
     QFile f(fx.places());
@@ -67,7 +65,6 @@ class IconViewTest : public ::testing::Test {
   }
 
   test::DesktopFixture fx;
-  QWindow window;
   std::unique_ptr<DesktopIcons> icons;
 };
 
@@ -168,6 +165,40 @@ TEST_F(IconViewTest, KeptPlacesAreUsedAndThoseOfVanishedOrUnreachableCellsDroppe
   fx.Write("config/desktop-icons.json", "{not json");
   Make();
   EXPECT_EQ(CellOf("Projects"), QPoint(0, 0));
+}
+
+// A monitor's new resolution: the grid is laid out for the new size, icons
+// whose cells are gone take free ones, the picture has the new size and
+// clicks find the icons where they are now drawn.
+TEST_F(IconViewTest, ANewSurfaceSizeLaysTheGridOutAgain) {
+  fx.Write("config/desktop-icons.json", R"({"cells": {"notes.txt": [7, 2]}})");
+  Make();
+  ASSERT_EQ(CellOf("notes.txt"), QPoint(7, 2));
+  ASSERT_TRUE(icons->Refresh());
+
+  const QSize narrow(400, 330);
+  icons->Resize(narrow, 1.0);
+  EXPECT_LT(icons->grid().columns(), 8);
+  QSet<QPoint> cells;
+  for (const auto& i : icons->icons()) {
+    EXPECT_TRUE(icons->grid().Visible(i.cell)) << i.item.fileName.toStdString();
+    cells.insert(i.cell);
+  }
+  EXPECT_EQ(cells.size(), qsizetype(icons->icons().size())) << "one item a cell";
+  EXPECT_EQ(CellOf("Projects"), QPoint(0, 0)) << "icons still on the screen stay";
+  const QImage* picture = icons->Refresh();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), narrow);
+  Click("notes.txt");
+  EXPECT_EQ(Selected(), QStringList{"notes.txt"});
+
+  // Twice the pixels at scale 2: the same grid, a picture of device pixels.
+  const QPoint before = CellOf("notes.txt");
+  icons->Resize(narrow * 2, 2.0);
+  EXPECT_EQ(CellOf("notes.txt"), before);
+  picture = icons->Refresh();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), narrow * 2);
 }
 
 TEST_F(IconViewTest, ClicksModifiersRubberBandAndArrowsSelect) {

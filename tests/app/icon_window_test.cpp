@@ -17,6 +17,7 @@
 #include "app/x11/player_window.h"
 #include "app/settings/settings_store.h"
 #include "icon_test_support.h"
+#include "app_test_support.h"
 #include "window_support.h"
 #include "x_session.h"
 
@@ -37,11 +38,7 @@ QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage
 class IconWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QDir().mkpath(dir.path() + "/mirevale");
-    QFile f(dir.path() + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
-    f.close();
+    ASSERT_TRUE(test::WriteSettingsFile(dir.path()));
     // A scene of one plain green picture: whatever is not an icon is green.
     ASSERT_FALSE(test::BuildStillScene(dir.path(), "green", kGreen).isEmpty());
   }
@@ -58,7 +55,7 @@ class IconWindowTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && FramesShown() > 3; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed() && FramesShown() > 3; }, 5000));
     // Past the slide's fade-in: the corner away from every icon shows the scene.
     if (!scene.isEmpty()) WaitFor([&] { return Near(Screen().pixelColor(1200, 700), kGreen); }, 5000);
     Frames(3);
@@ -179,13 +176,29 @@ TEST_F(IconWindowTest, AFileAddedToTheFolderAppearsOnTheScreen) {
 }
 
 // The picture for the documentation: the demo scene with the icons over it.
+// Around the icons the screen shows the demo as it is rendered (at some time
+// of its first minute), and each icon's cell differs from it.
 TEST_F(IconWindowTest, ScreenshotOfTheDesktopWithIcons) {
   Start("");
   Xdotool({"mousemove", QString::number(Centre("Projects").x()), QString::number(Centre("Projects").y()), "click",
            "1"});
   Frames(10);
+  const QImage shot = Screen();
   QDir().mkpath(test::ScreenshotDir());
-  EXPECT_TRUE(Screen().save(test::ScreenshotDir() + "/desktop-icons.png"));
+  EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/desktop-icons.png"));
+  std::vector<QRect> cells;
+  for (const auto& icon : Icons().icons()) cells.push_back(Icons().grid().CellRect(icon.cell));
+  ASSERT_FALSE(cells.empty());
+  auto onIcon = [&](const QRect& r) {
+    return std::any_of(cells.begin(), cells.end(), [&](const QRect& c) { return c.intersects(r); });
+  };
+  const std::vector<QImage> demo = test::DemoFrames(shot.size() / 4, 60, 1.0);
+  ASSERT_EQ(demo.size(), 60u);
+  const double scene = test::ShareShowingTheScene(shot, demo, onIcon);
+  EXPECT_GT(scene, 0.9) << "of the screen around the icons shows the demo";
+  // The icons themselves: their cells are not the scene.
+  const double icons = test::ShareShowingTheScene(shot, demo, [&](const QRect& r) { return !onIcon(r); }, 8);
+  EXPECT_LT(icons, 0.9);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "app/gl_scene_host.h"
+#include "app/icons/icon_view.h"
 #include "app/x11/player_window.h"
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 // Xlib last: its macros clash with Qt's names.
@@ -74,18 +76,18 @@ class MonitorsTest : public ::testing::Test {
   void SetUp() override { QDir().mkpath(dir.path() + "/mirevale"); }
   void TearDown() override { player.reset(); }
 
-  void Start(const QByteArray& settings) {
-    QFile f(dir.path() + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n" + settings);
-    f.close();
+  void Start(const QByteArray& settings, const QString& file = {}) {
+    ASSERT_TRUE(test::WriteSettingsFile(dir.path(), settings));
     PlayerOptions o;
     o.program = "/opt/mirevale/bin/mirevale";
+    o.file = file.toStdString();
     o.settingsPath = dir.path() + "/mirevale/settings.ini";
     o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
     player = std::make_unique<Player>(o, std::make_unique<GlSceneHost>());
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 0; }, 5000));
+    // A still scene may show its first frame on exposure and keep it from then on.
+    ASSERT_TRUE(WaitFor(
+        [&] { return test::MainWindow(*player)->isExposed() && player->framesRendered() + player->framesKept() > 0; }, 5000));
   }
   // Where the X server has the window (the window manager places it).
   static QRect Placed(const PlayerWindow& w) {
@@ -113,12 +115,12 @@ TEST_F(MonitorsTest, PrimaryOnlyFollowsAChangeOfPrimary) {
   monitors.Set("LEFT", kLeft, false);
   monitors.Set("RIGHT", kRight, true);
   Start("");
-  EXPECT_TRUE(PlacedAt(*player->window(), kRight));
-  EXPECT_TRUE(player->otherWindows().empty());
+  EXPECT_TRUE(PlacedAt(*test::MainWindow(*player), kRight));
+  EXPECT_TRUE(test::Windows(*player).otherWindows().empty());
   monitors.Set("RIGHT", kRight, false);
   monitors.Set("LEFT", kLeft, true);
-  EXPECT_TRUE(PlacedAt(*player->window(), kLeft)) << "moved to the new primary without a restart";
-  EXPECT_TRUE(player->otherWindows().empty());
+  EXPECT_TRUE(PlacedAt(*test::MainWindow(*player), kLeft)) << "moved to the new primary without a restart";
+  EXPECT_TRUE(test::Windows(*player).otherWindows().empty());
 }
 
 TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
@@ -126,9 +128,9 @@ TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
   monitors.Set("LEFT", kLeft, false);
   monitors.Set("RIGHT", kRight, true);
   Start("Monitors=all\n");
-  ASSERT_EQ(player->otherWindows().size(), 1u);
-  const PlayerWindow& left = *player->otherWindows()[0];
-  EXPECT_TRUE(PlacedAt(*player->window(), kRight));
+  ASSERT_EQ(test::Windows(*player).otherWindows().size(), 1u);
+  const PlayerWindow& left = *test::Windows(*player).otherWindows()[0];
+  EXPECT_TRUE(PlacedAt(*test::MainWindow(*player), kRight));
   EXPECT_TRUE(PlacedAt(left, kLeft));
   EXPECT_TRUE(test::XProp(left.winId(), "_NET_WM_WINDOW_TYPE").endsWith("= _NET_WM_WINDOW_TYPE_DESKTOP"));
   ASSERT_TRUE(WaitFor([&] { return left.isExposed(); }, 3000));
@@ -151,13 +153,13 @@ TEST_F(MonitorsTest, AllShowsTheSceneOnEveryMonitorAndFollowsChanges) {
   // A monitor resized, then one added, then one removed: followed at once.
   const QRect smaller(0, 0, 640, 400);
   monitors.Set("LEFT", smaller, false);
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 1 && Placed(*player->otherWindows()[0]) == smaller; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return test::Windows(*player).otherWindows().size() == 1 && Placed(*test::Windows(*player).otherWindows()[0]) == smaller; }, 5000));
   const QRect below(0, 400, 640, 400);
   monitors.Set("BELOW", below, false);
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().size() == 2; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return test::Windows(*player).otherWindows().size() == 2; }, 5000));
   monitors.Delete("BELOW");
   monitors.Delete("LEFT");
-  EXPECT_TRUE(WaitFor([&] { return player->otherWindows().empty(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return test::Windows(*player).otherWindows().empty(); }, 5000));
   EXPECT_TRUE(player->StatusText().contains("RIGHT 640x800+640+0 primary (playing here)")) << player->StatusText().toStdString();
 }
 
@@ -166,7 +168,7 @@ TEST_F(MonitorsTest, CoveringOneMonitorOfTwoKeepsThePlayerPlaying) {
   monitors.Set("LEFT", kLeft, false);
   monitors.Set("RIGHT", kRight, true);
   Start("Monitors=all\n");
-  ASSERT_EQ(player->otherWindows().size(), 1u);
+  ASSERT_EQ(test::Windows(*player).otherWindows().size(), 1u);
   QWidget cover;
   cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   cover.setAutoFillBackground(true);
@@ -181,6 +183,41 @@ TEST_F(MonitorsTest, CoveringOneMonitorOfTwoKeepsThePlayerPlaying) {
   cover2.setGeometry(kLeft);
   cover2.show();
   EXPECT_TRUE(WaitFor([&] { return player->pauseReasons() == kPausedCovered; }, 3000));
+}
+
+// A new resolution of the primary monitor: the scene is drawn at the new size
+// and laid out for it, as at start, and so is the icon grid; drawn at the start
+// size and scaled, a "Fit" picture would be stretched out of shape.
+TEST_F(MonitorsTest, ANewResolutionIsDrawnAtThatSizeNotScaled) {
+  Monitors monitors;
+  monitors.Set("ONE", QRect(0, 0, 1280, 800), true);
+  // A square picture, its left quarter red. Fit on 800 x 400: the square spans
+  // x 200..600, red up to x 300. The frame of 1280 x 800 scaled down would put
+  // that edge at x 275.
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(QColor(0, 255, 0));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 16; ++x) picture.setPixelColor(x, y, QColor(255, 0, 0));
+  const QString scene = test::BuildStillScene(dir.path(), "quarter", picture);
+  ASSERT_FALSE(scene.isEmpty());
+  Start("\"PicPos\"=1\n", scene);
+  const int columns = player->icons()->grid().columns();
+
+  monitors.Set("ONE", QRect(0, 0, 800, 400), true);
+  ASSERT_TRUE(PlacedAt(*test::MainWindow(*player), QRect(0, 0, 800, 400)));
+  EXPECT_TRUE(WaitFor([&] { return player->icons()->grid().columns() < columns; }, 5000))
+      << "the icon grid kept the start size";
+  auto red = [](QColor c) { return c.red() > 200 && c.green() < 60; };
+  auto green = [](QColor c) { return c.green() > 200 && c.red() < 60; };
+  QImage shot;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return red(shot.pixelColor(288, 200)) && green(shot.pixelColor(312, 200)) && red(shot.pixelColor(250, 200));
+      },
+      5000))
+      << "at x 288: " << shot.pixelColor(288, 200).name().toStdString()
+      << ", x 312: " << shot.pixelColor(312, 200).name().toStdString();
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include "app/x11/player_window.h"
 #include "app/ui/tray.h"
 #include "archive/source.h"
+#include "gfx/gl_context.h"
 #include "document/document.h"
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 namespace mirevale::app {
@@ -36,7 +38,9 @@ class FaultyHost : public GlSceneHost {
   bool resetWorks = true;
   int resets = 0;
 
-  bool CreateDevice(int width, int height) override { return !failCreate && GlSceneHost::CreateDevice(width, height); }
+  bool CreateDevice(std::unique_ptr<gfx::GlContext> context, int width, int height) override {
+    return !failCreate && GlSceneHost::CreateDevice(std::move(context), width, height);
+  }
   bool DeviceLost() override {
     if (lostFrames > 0) {
       --lostFrames;
@@ -72,10 +76,7 @@ class BoxCloser : public QObject {
 class PlayerRobustnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QDir().mkpath(dir.path() + "/mirevale");
-    QFile f(settingsPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
+    ASSERT_TRUE(test::WriteSettingsFile(dir.path()));
   }
   void TearDown() override { player.reset(); }
 

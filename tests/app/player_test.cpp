@@ -26,6 +26,7 @@
 #include "app/commands.h"
 #include "app/x11/player_window.h"
 #include "app/ui/settings_window.h"
+#include "app/ui/strings.h"
 #include "app/ui/tray.h"
 #include "app/x11/desktop_window.h"
 #include "window_support.h"
@@ -80,7 +81,7 @@ class PlayerTest : public ::testing::Test {
     host = h.get();
     player = std::make_unique<Player>(o, std::move(h));
     ASSERT_EQ(player->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return player->window()->isExposed() && player->framesRendered() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed() && player->framesRendered() > 0; }, 5000));
   }
 
   SettingsWindow& Dialog() { return *player->settingsWindow(); }
@@ -94,7 +95,7 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, TheWindowIsTheDesktopBackgroundOnThePrimaryMonitor) {
   Start();
-  unsigned long id = player->window()->winId();
+  unsigned long id = test::MainWindow(*player)->winId();
   EXPECT_TRUE(test::XProp(id, "_NET_WM_WINDOW_TYPE").endsWith("= _NET_WM_WINDOW_TYPE_DESKTOP"));
   QString state = test::XProp(id, "_NET_WM_STATE");
   for (const char* s : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
@@ -134,7 +135,7 @@ TEST_F(PlayerTest, WithTwoMonitorsTheWindowTakesThePrimaryOne) {
   XSync(d, False);
   EXPECT_EQ(render::PrimaryMonitorRect(), QRect(640, 0, 640, 800));
   Start();
-  QByteArray info = test::Run("xwininfo", {"-id", QString::number(player->window()->winId())});
+  QByteArray info = test::Run("xwininfo", {"-id", QString::number(test::MainWindow(*player)->winId())});
   EXPECT_TRUE(info.contains("Absolute upper-left X:  640\n")) << info.toStdString();
   EXPECT_TRUE(info.contains("Width: 640\n"));
   // The session is shared with the other tests of this run.
@@ -144,7 +145,7 @@ TEST_F(PlayerTest, WithTwoMonitorsTheWindowTakesThePrimaryOne) {
 
 TEST_F(PlayerTest, WithWindowItPlaysInAnOrdinaryResizableWindow) {
   Start(false);
-  unsigned long id = player->window()->winId();
+  unsigned long id = test::MainWindow(*player)->winId();
   EXPECT_TRUE(test::XProp(id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_NORMAL"));
   EXPECT_FALSE(test::XProp(id, "_NET_WM_STATE").contains("BELOW"));
   EXPECT_FALSE(test::XProp(id, "WM_NORMAL_HINTS").contains("program specified maximum size"));
@@ -320,7 +321,7 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   player->Stop();
   EXPECT_TRUE(host->HasScene()) << "stop keeps the scene for resume";
   EXPECT_TRUE(player->clock().TimePaused());
-  EXPECT_TRUE(WaitFor([&] { return !player->window()->isExposed(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return !test::MainWindow(*player)->isExposed(); }, 2000));
   EXPECT_TRUE(WaitFor([] { return !test::EmbeddedInPanel(kSelf); }, 3000));
   long frames = player->framesRendered();
   double t = player->clock().Now();
@@ -329,11 +330,11 @@ TEST_F(PlayerTest, StopAndResumeAsTheControlRequestsDo) {
   EXPECT_EQ(player->clock().Now(), t);
 
   player->Resume();
-  EXPECT_TRUE(WaitFor([&] { return player->window()->isExposed(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed(); }, 3000));
   EXPECT_TRUE(WaitFor([] { return test::EmbeddedInPanel(kSelf); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return player->framesRendered() > frames + 3; }, 2000));
   EXPECT_TRUE(host->HasScene());
-  EXPECT_TRUE(test::XProp(player->window()->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
+  EXPECT_TRUE(test::XProp(test::MainWindow(*player)->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
 }
 
 TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
@@ -354,23 +355,32 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   // this machine draws one, so the interval is read).
   start = player->framesRendered();
   ASSERT_TRUE(WaitFor([&] { return player->framesRendered() > start + 1; }, 3000));
-  const double hz = player->window()->screen()->refreshRate();
+  const double hz = test::MainWindow(*player)->screen()->refreshRate();
   ASSERT_GT(hz, 0);
   EXPECT_EQ(player->frameIntervalMs(), std::max(10, int(std::ceil(1000 / std::round(hz)))));
 }
 
-// Pictures for the README: the settings window in each language.
+// Pictures for the README: the settings window in each language, which must
+// show that language's texts and look different in each.
 TEST_F(PlayerTest, Screenshots) {
   Start();
   QDir().mkpath(test::ScreenshotDir());
   QComboBox* language = Dialog().Control<QComboBox>(1024);
+  auto* tabs = Dialog().Control<QTabWidget>(1025);
   const char* names[] = {"en", "de", "fr"};
+  const int tabTexts[] = {304, 305, 324};
+  QImage previous;
   for (int i = 0; i < 3; ++i) {
     player->SetLanguage(i);
     language->setCurrentIndex(i);
     QTest::qWait(100);
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(tabs->tabText(t), LoadString(i, tabTexts[t])) << names[i] << " tab " << t;
+    if (i > 0) EXPECT_NE(LoadString(i, tabTexts[2]), LoadString(i - 1, tabTexts[2])) << "a tab that tells the languages apart";
     QPixmap shot = Dialog().grab();
     ASSERT_FALSE(shot.isNull());
+    const QImage image = shot.toImage();
+    if (i > 0) EXPECT_NE(image, previous) << names[i] << " looks as the language before it";
+    previous = image;
     EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/settings-" + names[i] + ".png"));
   }
 }

@@ -19,6 +19,7 @@
 
 #include "app/settings/settings_store.h"
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 namespace mirevale::app {
@@ -43,10 +44,7 @@ class ProgramTest : public ::testing::Test {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     QDir(config + "/mirevale").removeRecursively();
     QDir(config + "/autostart").removeRecursively();
-    QDir().mkpath(config + "/mirevale");
-    QFile f(config + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
+    ASSERT_TRUE(test::WriteSettingsFile(config));
   }
   void TearDown() override {
     test::Run(kProgram, {"quit"});
@@ -129,6 +127,7 @@ TEST_F(ProgramTest, StatusSaysWhatThePlayerDoes) {
   QByteArray playing = Status();
   EXPECT_TRUE(playing.startsWith("state: playing\nframes: ")) << playing.toStdString();
   EXPECT_TRUE(playing.contains("\nslide: 1 of ")) << playing.toStdString();
+  EXPECT_TRUE(playing.contains("\ndesktop: x11\n")) << playing.toStdString();
   EXPECT_TRUE(playing.contains("\nmonitor: ")) << playing.toStdString();
   EXPECT_EQ(Control("stop"), 0);
   EXPECT_TRUE(Status().startsWith("state: paused (stopped)\n"));
@@ -235,6 +234,38 @@ TEST_F(ProgramTest, ASettingsFileThatIsAFifoDoesNotFreezeThePlayer) {
   EXPECT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000)) << player->readAllStandardError().toStdString();
 }
 
+// Neither an X server nor a compositor: one clear message and exit code 1; a
+// forced way that is not one of the two: said, exit code 2, nothing started.
+TEST_F(ProgramTest, WithoutAnyDesktopOrWithAnUnknownOneItSaysSoAndEnds) {
+  QTemporaryDir runtime;  // no Wayland socket in it
+  struct {
+    QStringList args;
+    const char* display;
+    const char* variable;
+    int code;
+    const char* said;
+  } cases[] = {
+      {{}, nullptr, nullptr, 1, "mirevale: no X11 display and no Wayland compositor with layer-shell\n"},
+      {{"--desktop=mir"}, ":0", nullptr, 2, "mirevale: --desktop: \"mir\" is neither x11 nor wayland\n"},
+      {{}, ":0", "X11", 2, "mirevale: MIREVALE_DESKTOP: \"X11\" is neither x11 nor wayland\n"},
+  };
+  for (const auto& c : cases) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (c.display) env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+    if (c.variable) env.insert("MIREVALE_DESKTOP", c.variable);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(kProgram, c.args);
+    ASSERT_TRUE(p.waitForFinished(10000)) << c.said;
+    EXPECT_EQ(p.exitCode(), c.code) << c.said;
+    EXPECT_EQ(p.readAllStandardError().toStdString(), c.said);
+  }
+  EXPECT_EQ(DesktopWindows(), 0);
+}
+
 TEST_F(ProgramTest, CommonResIsAcceptedAsRenderAcceptsIt) {
   QProcess* player = Launch({"--window", "--common-res", "/nonexistent/common_res.dll"});
   ASSERT_TRUE(WaitFor([] { return test::EmbeddedInPanel("mirevale"); }, 10000));
@@ -288,6 +319,29 @@ TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
   }
 }
 
+// The menu entry runs `mirevale settings`: with no player it starts one with
+// the scene played last; with one running it opens that player's settings window.
+TEST_F(ProgramTest, SettingsStartsThePlayerWithTheLastSceneOrOpensItsSettingsWindow) {
+  QTemporaryDir dir;
+  const QString scene = dir.path() + "/one slide.dds";
+  test::Run(kProgram, {"build", MIREVALE_TEST_DATA "/../cli/scene.json", "-o", scene});
+  ASSERT_TRUE(QFile::exists(scene));
+  SettingsStore(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mirevale/settings.ini").SetScene(scene);
+  auto settingsShown = [] {
+    return !test::Run("xdotool", {"search", "--onlyvisible", "--name", "^Settings$"}).trimmed().isEmpty();
+  };
+
+  QProcess* player = Launch({"settings"});
+  ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
+  EXPECT_TRUE(Status().contains("\nslide: 1 of 1")) << "the scene played last, not the demo: " << Status().toStdString();
+  EXPECT_FALSE(settingsShown()) << "\"Show dialog\" is 0";
+
+  EXPECT_EQ(Control("settings"), 0);
+  EXPECT_TRUE(WaitFor(settingsShown, 3000));
+  EXPECT_EQ(player->state(), QProcess::Running) << "the same player, not a new one";
+  EXPECT_EQ(players.size(), 1u);
+}
+
 // A picture for the README: the running player with its settings window, the
 // start-up balloon and the tray menu opened by a click on the icon.
 TEST_F(ProgramTest, ScreenshotOfTheDesktop) {
@@ -307,7 +361,14 @@ TEST_F(ProgramTest, ScreenshotOfTheDesktop) {
                         QString::number(m.captured(2).toInt() + 11), "click", "3"});
   QTest::qWait(500);
   QDir().mkpath(test::ScreenshotDir());
-  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(test::ScreenshotDir() + "/desktop.png"));
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  EXPECT_TRUE(shot.save(test::ScreenshotDir() + "/desktop.png"));
+  // Where the windows leave it free, the desktop shows the demo as it is
+  // rendered (at some time of its first minute).
+  const std::vector<QImage> demo = test::DemoFrames(shot.size() / 4, 60, 1.0);
+  ASSERT_EQ(demo.size(), 60u);
+  const double scene = test::ShareShowingTheScene(shot, demo);
+  EXPECT_GT(scene, 0.75) << "of the screen shows the demo";
 }
 
 }  // namespace

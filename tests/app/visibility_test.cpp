@@ -19,6 +19,7 @@
 #include "app/x11/player_window.h"
 #include "app/ui/tray.h"
 #include "window_support.h"
+#include "app_test_support.h"
 #include "x_session.h"
 
 // Xlib last: its macros clash with Qt's names.
@@ -42,10 +43,7 @@ class SoundNotingHost : public GlSceneHost {
 class VisibilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QDir().mkpath(dir.path() + "/mirevale");
-    QFile f(dir.path() + "/mirevale/settings.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Mirevale]\nShow dialog=0\n\"Language\"=0\n");
+    ASSERT_TRUE(test::WriteSettingsFile(dir.path()));
   }
   void TearDown() override { player.reset(); }
 
@@ -61,7 +59,7 @@ class VisibilityTest : public ::testing::Test {
     ASSERT_EQ(player->Start(), 0);
     // A still scene may show its first frame on exposure and keep it from then on.
     ASSERT_TRUE(WaitFor(
-        [&] { return player->window()->isExposed() && player->framesRendered() + player->framesKept() > 0; }, 5000));
+        [&] { return test::MainWindow(*player)->isExposed() && player->framesRendered() + player->framesKept() > 0; }, 5000));
   }
 
   // No frame is drawn and the scene clock stands still for a while.
@@ -87,21 +85,21 @@ TEST_F(VisibilityTest, StopKeepsTheSceneAndResumeGoesOnWhereItWas) {
   QTest::qWait(200);
   player->Stop();
   EXPECT_TRUE(host->HasScene()) << "stop keeps the scene";
-  EXPECT_TRUE(WaitFor([&] { return !player->window()->isExposed(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return !test::MainWindow(*player)->isExposed(); }, 2000));
   EXPECT_TRUE(player->StatusText().startsWith("state: paused (stopped)\n")) << player->StatusText().toStdString();
   EXPECT_EQ(host->soundPaused, std::vector<bool>{true});
   double stoppedAt = player->clock().Now();
   ExpectStill("stopped");
 
   player->Resume();
-  EXPECT_TRUE(WaitFor([&] { return player->window()->isExposed(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return test::MainWindow(*player)->isExposed(); }, 3000));
   EXPECT_TRUE(Moving());
   EXPECT_EQ(host->soundPaused, (std::vector<bool>{true, false}));
   EXPECT_TRUE(host->HasScene());
   // The clock went on from where it stood, not from the wall clock.
   EXPECT_LT(player->clock().Now() - stoppedAt, 2.0);
   EXPECT_TRUE(player->StatusText().startsWith("state: playing\n"));
-  EXPECT_TRUE(test::XProp(player->window()->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
+  EXPECT_TRUE(test::XProp(test::MainWindow(*player)->winId(), "_NET_WM_WINDOW_TYPE").contains("DESKTOP"));
 
   player->Resume();  // a second resume has nothing to undo
   EXPECT_EQ(host->soundPaused.size(), 2u);
@@ -196,7 +194,7 @@ TEST_F(VisibilityTest, TheScreenSaverPausesThePlayer) {
 // in its place, below everything, and the scene plays on.
 TEST_F(VisibilityTest, AWindowManagerRestartLeavesTheDesktopWindowAsItWas) {
   Start();
-  const unsigned long id = player->window()->winId();
+  const unsigned long id = test::MainWindow(*player)->winId();
   ASSERT_TRUE(test::g_session->ReplaceWindowManager());
   // One read of the stacking per try: the restarting manager may empty it between two.
   ASSERT_TRUE(WaitFor(
@@ -253,16 +251,17 @@ TEST_F(VisibilityTest, StatusSaysFramesSlideTimeAndMonitors) {
   Start();
   QTest::qWait(100);
   QList<QByteArray> lines = player->StatusText().split('\n');
-  ASSERT_GE(lines.size(), 6) << player->StatusText().toStdString();
+  ASSERT_GE(lines.size(), 7) << player->StatusText().toStdString();
   EXPECT_EQ(lines[0], "state: playing");
   EXPECT_TRUE(lines[1].startsWith("frames: "));
   EXPECT_GT(lines[1].mid(8).toLong(), 0);
   EXPECT_EQ(lines[2], "frames kept: 0") << "every frame of the demo moves";
   EXPECT_TRUE(lines[3].startsWith("slide: 1 of ")) << lines[3].toStdString();
   EXPECT_TRUE(lines[4].startsWith("time: ") && lines[4].endsWith(" s"));
-  EXPECT_TRUE(lines[5].startsWith("monitor: ")) << lines[5].toStdString();
-  EXPECT_TRUE(lines[5].contains("1280x800+0+0")) << lines[5].toStdString();
-  EXPECT_TRUE(lines[5].endsWith("(playing here)")) << lines[5].toStdString();
+  EXPECT_EQ(lines[5], "desktop: x11");
+  EXPECT_TRUE(lines[6].startsWith("monitor: ")) << lines[6].toStdString();
+  EXPECT_TRUE(lines[6].contains("1280x800+0+0")) << lines[6].toStdString();
+  EXPECT_TRUE(lines[6].endsWith("(playing here)")) << lines[6].toStdString();
 }
 
 }  // namespace

@@ -25,12 +25,17 @@
 
 #include "app/icons/icon_view.h"
 #include "app/wayland/exit_sentinel.h"
+
+#include "app/gl_scene_host.h"
+#include "app/player.h"
+#include "app/wayland/wayland_surfaces.h"
 #include "app/wayland/layer_surface.h"
 #include "app/wayland/wayland_connection.h"
 #include "app/wayland/wayland_desktop.h"
 #include "app/wayland/wayland_input.h"
 #include "gfx/gl_device.h"
 #include "icon_test_support.h"
+#include "app_test_support.h"
 #include "sway_session.h"
 #include "virtual_pointer.h"
 
@@ -62,6 +67,28 @@ int Distance(const QImage& image, QColor colour, QRect area = {}) {
     }
   return worst;
 }
+
+// Hands the input window's mouse and keys on to the icons, as the player's
+// surfaces do.
+class Forward : public QObject {
+ public:
+  Forward(QObject* from, QObject* to) : from_(from), to_(to) { from_->installEventFilter(this); }
+  ~Forward() override { from_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress: return QCoreApplication::sendEvent(to_, e);
+      default: return false;
+    }
+  }
+
+ private:
+  QObject* from_;
+  QObject* to_;
+};
 
 // A desktop on the session's compositor whose device clears to a colour.
 struct ClearingDesktop {
@@ -280,8 +307,8 @@ TEST(WaylandDesktop, TheIconsAnswerTheSurfacesPointerAndKeyboard) {
   ASSERT_TRUE(d.Open());
   wayland::WaylandDesktop& desktop = d.desktop;
   desktop.SetInteractive(true);
-  DesktopIcons icons(desktop.inputWindow(), fixture.desktop(), fixture.places(), desktop.PrimaryPixels(),
-                     desktop.PrimaryScale(), true);
+  DesktopIcons icons(fixture.desktop(), fixture.places(), desktop.PrimaryPixels(), desktop.PrimaryScale(), true);
+  Forward forward(desktop.inputWindow(), &icons);
   ASSERT_FALSE(icons.icons().empty());
   const DesktopIcons::Icon& first = icons.icons().front();
   const QPointF at = icons.VisualRect(first).center();
@@ -311,8 +338,8 @@ TEST(WaylandDesktop, TheCompositorsPointerReachesTheIconsOnlyWhileTheyAreShown) 
   ASSERT_TRUE(d.Open());
   // Mapped first: a surface without a buffer takes no input.
   ASSERT_TRUE(d.DrawUntil([&] { return !d.desktop.PictureNeeded(); }, 5000));
-  DesktopIcons icons(d.desktop.inputWindow(), fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(),
-                     d.desktop.PrimaryScale(), true);
+  DesktopIcons icons(fixture.desktop(), fixture.places(), d.desktop.PrimaryPixels(), d.desktop.PrimaryScale(), true);
+  Forward forward(d.desktop.inputWindow(), &icons);
   ASSERT_FALSE(icons.icons().empty());
   const QString name = icons.icons().front().item.fileName;
   const QPoint at = icons.VisualRect(icons.icons().front()).center();
@@ -555,6 +582,40 @@ TEST(PlayerOnSway, ScreenshotOfTheWaylandDesktop) {
   ASSERT_FALSE(shot.isNull());
   QDir().mkpath(MIREVALE_SCREENSHOT_DIR);
   EXPECT_TRUE(shot.save(QString(MIREVALE_SCREENSHOT_DIR) + "/wayland.png"));
+// The player itself on the layer-shell desktop: it says which way it takes,
+// draws, and stops its scene clock under a fullscreen window (no frame asked
+// for 250 ms), going on where it stood when the window leaves.
+TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteSettingsFile(dir.path()));
+  PlayerOptions o;
+  o.program = "/opt/mirevale/bin/mirevale";
+  o.settingsPath = dir.path() + "/mirevale/settings.ini";
+  o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
+  o.desktopFolder = dir.path() + "/Desktop";
+  Player player(o, std::make_unique<GlSceneHost>(), std::make_unique<wayland::WaylandSurfaces>());
+  ASSERT_EQ(player.Start(), 0);
+  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 5; }, 10000)) << "the demo is not drawn";
+  EXPECT_TRUE(player.StatusText().contains("\ndesktop: wayland\n")) << player.StatusText().toStdString();
+  EXPECT_TRUE(player.StatusText().contains("(playing here)")) << player.StatusText().toStdString();
+
+  sway.Launch({"foot"});
+  ASSERT_TRUE(WaitFor([&] { return HasFoot(sway); }, 15000)) << "foot did not start";
+  sway.Msg({"[app_id=foot]", "fullscreen", "enable"});
+  ASSERT_TRUE(WaitFor([&] { return (player.pauseReasons() & kPausedCovered) != 0; }, 10000))
+      << "still playing under a fullscreen window";
+  const long frames = player.framesRendered();
+  const double time = player.clock().Now();
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(player.framesRendered(), frames);
+  EXPECT_EQ(player.clock().Now(), time) << "the scene clock went on while unseen";
+
+  sway.Msg({"[app_id=foot]", "fullscreen", "disable"});
+  EXPECT_TRUE(WaitFor([&] { return player.pauseReasons() == 0 && player.framesRendered() > frames + 3; }, 10000))
+      << "not playing again once the background shows";
+  player.Quit();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ expect() {
   shift 2
   timeout 20 "$@" > "$work/out.txt" 2> "$work/err.txt" < /dev/null
   local rc=$?
-  if [ "$rc" -ne "$code" ] || ! grep -qF -- "$text" "$work/err.txt"; then
+  if [ "$rc" -ne "$code" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err.txt"; }; then
     echo "FAILED: $* -> exit $rc (expected $code), stderr:"
     sed 's/^/  /' "$work/err.txt"
     echo "  (expected to contain: $text)"
@@ -37,6 +37,16 @@ for cmd in dump render pack; do
   expect 1 "is a folder" "$mirevale" "$cmd" "$work/folder.dds" "${extra[@]}"
 done
 expect 1 "not a regular file" "$mirevale" build "$work/fifo.dds" -o "$work/out"
+
+# A JSON scene that is not valid JSON, or does not build, says so.
+printf '{ "slides": [' > "$work/cut.json"
+printf '{"slides": 5}' > "$work/odd.json"
+for cmd in dump render pack; do
+  extra=()
+  [ "$cmd" = dump ] || extra=(-o "$work/out")
+  expect 1 "this JSON scene cannot be used: not valid JSON" "$mirevale" "$cmd" "$work/cut.json" "${extra[@]}"
+  expect 1 "this JSON scene cannot be used" "$mirevale" "$cmd" "$work/odd.json" "${extra[@]}"
+done
 
 # Numbers are whole, in range and nothing else.
 r=("$mirevale" render --demo -o "$work/x.png")
@@ -63,6 +73,66 @@ expect 1 "File too large" "${limited[@]}" "$mirevale" build "$work/big.json" -o 
 for f in cut.png cut.png.part player player.part big.dds big.dds.part; do
   [ ! -e "$work/$f" ] || { echo "FAILED: $f was left behind"; failures=$((failures + 1)); }
 done
+
+# Outputs that are not regular files: a pipe and a device are written into,
+# never replaced; a link is written through to its file; a folder is refused.
+png_magic() { [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = "211PNG" ]; }
+small=("$mirevale" render --demo --size 64x36)
+mkfifo "$work/out.fifo"
+cat "$work/out.fifo" > "$work/from_fifo.png" &
+reader=$!
+expect 0 "" timeout 20 "${small[@]}" -o "$work/out.fifo"
+wait "$reader"
+{ [ -p "$work/out.fifo" ] && png_magic "$work/from_fifo.png"; } ||
+  { echo "FAILED: the pipe was replaced or did not get the picture"; failures=$((failures + 1)); }
+: > "$work/real.png"
+ln -s real.png "$work/link.png"
+ln -s missing.png "$work/dangling.png"
+expect 0 "" "${small[@]}" -o "$work/link.png"
+expect 0 "" "$mirevale" build "$scene" -o "$work/dangling.png"
+{ [ -L "$work/link.png" ] && png_magic "$work/real.png" && [ -L "$work/dangling.png" ] && [ -s "$work/missing.png" ]; } ||
+  { echo "FAILED: a link was replaced instead of written through"; failures=$((failures + 1)); }
+expect 1 "is a folder" "${small[@]}" -o "$work/folder.dds"
+expect 1 "is a folder" "$mirevale" build "$scene" -o "$work/folder.dds"
+# The device of /dev/full, made here so that a fault cannot replace the real one.
+if [ "$(id -u)" -eq 0 ] && mknod "$work/full" c 1 7 2> /dev/null; then
+  expect 1 "No space left on device" "${small[@]}" -o "$work/full"
+  expect 1 "No space left on device" "$mirevale" build "$scene" -o "$work/full"
+  expect 1 "No space left on device" "$mirevale" pack "$work/good.dds" -o "$work/full"
+  [ -c "$work/full" ] || { echo "FAILED: the device was replaced"; failures=$((failures + 1)); }
+else
+  echo "skipped: the device output cases need root"
+fi
+ls "$work"/*.part 2> /dev/null && { echo "FAILED: .part files were left"; failures=$((failures + 1)); }
+
+# A lost standard output is a failure, not a dump.
+timeout 20 "$mirevale" dump "$work/good.dds" > /dev/full 2> "$work/err.txt"
+rc=$?
+if [ "$rc" -ne 1 ] || ! grep -qF "No space left on device" "$work/err.txt"; then
+  echo "FAILED: dump into /dev/full -> exit $rc"; failures=$((failures + 1))
+fi
+
+# A missing file says so first; its format is not what is wrong.
+for cmd in dump render pack; do
+  extra=()
+  [ "$cmd" = dump ] || extra=(-o "$work/out")
+  expect 1 "cannot open \"$work/missing.dds\": No such file or directory" "$mirevale" "$cmd" "$work/missing.dds" "${extra[@]}"
+  ! grep -qF "Wrong file format" "$work/err.txt" ||
+    { echo "FAILED: $cmd calls a missing file a wrong format"; failures=$((failures + 1)); }
+done
+
+# JSON nested far deeper than any scene: refused where it goes too deep.
+{ printf '{"a": '; head -c 50000 /dev/zero | tr '\0' '['; head -c 50000 /dev/zero | tr '\0' ']'; printf '}'; } > "$work/deep.json"
+expect 1 "nest deeper than 256 levels at line 1, column 262" "$mirevale" build "$work/deep.json" -o "$work/deep.dds"
+
+# A buffer file beyond what a document may carry is refused before it is read
+# (a sparse file: no disk is used).
+mkdir -p "$work/huge"
+truncate -s 300M "$work/huge/huge.bin"
+printf '{"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"name": "a", "file": "huge.bin"}}]}]}}' \
+  > "$work/huge/huge.json"
+expect 1 "records[0].data.file: the buffers come to more than 256 MiB" \
+  "$mirevale" build "$work/huge/huge.json" -o "$work/huge.dds"
 
 # build: files only from the scene's folder; unknown keys named with a hint.
 mkdir -p "$work/scene"

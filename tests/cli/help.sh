@@ -38,6 +38,9 @@ expect 2 err "mirevale build: -o is missing" build scene.json
 expect 2 err "usage: mirevale pack FILE -o PROGRAM" pack
 expect 2 err "usage: mirevale stop" stop now
 expect 2 err "usage: mirevale quit" quit --force
+expect 2 err "mirevale: unknown option \"--bogus\"" --bogus
+expect 2 err "usage: mirevale [FILE] [-d]" scene.dds --size 2x
+expect 2 err "usage: mirevale [FILE] [-d]" one.dds two.dds
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help and usage ok"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `mirevale render`: the same document, size and time give the same picture;
-# --frames writes one PNG per frame; bad options and documents are refused.
+# --frames writes one PNG per frame; a JSON scene renders as its document;
+# bad options and documents are refused.
 set -euo pipefail
 mirevale=$1
+scene=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,6 +17,12 @@ if cmp -s "$work/a.png" "$work/c.png"; then echo "the camera did not move betwee
 "$mirevale" render --demo --size 160x90 --frames 3 --fps 10 -o "$work/frames"
 [ "$(ls "$work/frames" | wc -l)" -eq 3 ] || { ls "$work/frames"; exit 1; }
 [ -s "$work/frames/frame_00002.png" ]
+
+# A JSON scene renders as the document it builds.
+"$mirevale" build "$scene" -o "$work/scene.dds"
+"$mirevale" render "$scene" --size 160x90 --time 1 -o "$work/json.png"
+"$mirevale" render "$work/scene.dds" --size 160x90 --time 1 -o "$work/dds.png"
+cmp "$work/json.png" "$work/dds.png"
 
 set +e
 "$mirevale" render --demo --size 0x10 -o "$work/d.png" 2> /dev/null

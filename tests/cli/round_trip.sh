@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The command line: build -> dump --with-data -> build gives the same bytes;
+# dump and pack take the JSON scene itself as that document;
 # a bad document says "Cannot open file: Wrong file format." and exits 1.
 set -euo pipefail
 mirevale=$1
@@ -16,6 +17,13 @@ cmp "$work/a.dds" "$work/b.dds"
 "$mirevale" pack "$work/a.dds" -o "$work/player"
 "$mirevale" dump "$work/player" --with-data > "$work/p.json"
 cmp "$work/a.json" "$work/p.json"
+
+# A JSON scene is taken wherever a document is, as the document it builds.
+"$mirevale" dump "$scene" --with-data > "$work/j.json"
+cmp "$work/a.json" "$work/j.json"
+"$mirevale" pack "$scene" -o "$work/jplayer"
+"$mirevale" dump "$work/jplayer" --with-data > "$work/jp.json"
+cmp "$work/a.json" "$work/jp.json"
 
 head -c 40 "$work/a.dds" > "$work/cut.dds"
 set +e

@@ -1,6 +1,7 @@
 // Whole documents: every class round-trips, reading ends where each object
 // ends, and every fault is an error that names where it happened.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include "all_classes.h"
 #include "support/byte_builder.h"
@@ -138,6 +139,20 @@ TEST(BadDocument, HugeSlideCountIsRejectedWithoutAllocating) {
   } catch (const DocumentError& e) {
     EXPECT_NE(std::string(e.what()).find("slides.count"), std::string::npos) << e.what();
   }
+}
+
+TEST(BadDocument, ADocumentBeyondTheBoundIsRefusedUnread) {
+  // Pages that cannot be read: the refusal must come before any byte is touched.
+  size_t size = kMaxDocumentBytes + 1;
+  void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  try {
+    ReadDocument({static_cast<const uint8_t*>(pages), size});
+    ADD_FAILURE() << "accepted";
+  } catch (const DocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("at most 256 MiB"), std::string::npos) << e.what();
+  }
+  munmap(pages, size);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "all_classes.h"
 #include "document/document.h"
 
 namespace mirevale {
@@ -42,6 +44,45 @@ TEST(Json, NonFiniteFloatsAndUnpairedSurrogatesSurvive) {
   Json json = DocumentToJson(doc, false);
   Document back = DocumentFromJson(Json::parse(json.dump()), ".");
   EXPECT_EQ(WriteDocument(back), bytes);
+}
+
+// dump writes as it visits; its text must be the layout of the JSON library's
+// own dump(2) of the same values, so diffs of dumps stay meaningful.
+TEST(Json, TheWrittenTextIsTheLibrarysLayoutOfTheSameValues) {
+  for (uint32_t seed : {1u, 5u}) {
+    Document doc = test::EveryClassDocument(seed);
+    for (bool withData : {false, true}) {
+      std::ostringstream text;
+      WriteDocumentJson(doc, withData, text);
+      EXPECT_EQ(text.str(), DocumentToJson(doc, withData).dump(2) + "\n") << "seed " << seed;
+    }
+  }
+}
+
+struct DepthCase {
+  std::string text;
+  const char* error;  // null: accepted
+};
+
+TEST(Json, NestingBeyondTheDepthLimitIsRefusedWhereItHappens) {
+  auto nest = [](int n) { return std::string(size_t(n), '[') + std::string(size_t(n), ']'); };
+  const DepthCase cases[] = {
+      {nest(kMaxJsonDepth), nullptr},
+      {nest(kMaxJsonDepth + 1), "deeper than 256 levels at line 1, column 257 (byte 256)"},
+      {"{\"a\":\n " + nest(kMaxJsonDepth) + "}", "at line 2, column 257 (byte 262)"},
+      {"[\"[[[[\", " + nest(kMaxJsonDepth - 1) + "]", nullptr},  // brackets in a text do not nest
+      {"[" + nest(10), "not valid JSON"},
+  };
+  for (const DepthCase& c : cases) {
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+    try {
+      ParseJson(bytes);
+      EXPECT_EQ(c.error, nullptr) << c.text.substr(0, 40) << ": accepted";
+    } catch (const DocumentError& e) {
+      ASSERT_NE(c.error, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Json, BuffersComeFromBase64OrFiles) {

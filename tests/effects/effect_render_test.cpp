@@ -445,6 +445,58 @@ TEST_F(FireRender, FramesOfEveryEffectAllocateNothingOnceRunning) {
     }
 }
 
+// A bird drawn before a masked effect over the picture alone (no copy of the
+// background; here a white square in the right half, where the mask shuts the
+// effect out) stays as it was: outside its mask an effect changes nothing. The
+// grid effects get a grid over the whole picture.
+TEST_F(FireRender, OutsideItsMaskAnEffectChangesNothingDrawnBeforeIt) {
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<DS_FX_Constructor>()>>> kinds = {
+      {"water", [] { return std::make_unique<DS_WaterFX>(); }},
+      {"waves", [] { return std::make_unique<DS_WavesFX>(); }},
+      {"underwater", [] { return std::make_unique<DS_UnderwaterFX>(); }},
+      {"light", [] { return std::make_unique<DS_LightFX>(); }},
+      {"move", [] { return std::make_unique<DS_MoveFX>(); }},
+      {"waterfall", [] { return std::make_unique<DS_WaterfallFX>(); }},
+      {"expand", [] { return std::make_unique<DS_ExpandFX>(); }},
+      {"radial wave", [] { return std::make_unique<DS_RadialWaveFX>(); }},
+      {"rotation", [] { return std::make_unique<DS_RotationFX>(); }},
+      {"bend", [] { return std::make_unique<DS_BendFX>(); }},
+      {"fire", [] { return std::make_unique<DS_FireFX>(); }},
+      {"pattern", [] { return std::make_unique<DS_PatternBrush>(); }},
+      {"background copy", [] { return std::make_unique<DS_BackgroundCopy>(); }},
+  };
+  const Guid guid{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+  store_->SetGuidTexture(guid, MakeTexture(96, 64, [](int x, int) { return x < 48 ? 0xFFFFFFFFu : 0xFF000000u; }));
+  ViewInfo().pictureWidth = 96;
+  ViewInfo().pictureHeight = 64;
+  auto bird = std::make_shared<QuadObject>(MakeTexture(2, 2, [](int, int) { return 0xFFFFFFFFu; }), 64, 20, 84, 40);
+  objects_ = {bird};
+  Render();
+  const std::vector<uint32_t> before = pixels_;
+  for (const auto& [name, make] : kinds) {
+    std::unique_ptr<DS_FX_Constructor> doc = make();
+    doc->maskRef.guid = guid;
+    const Vec3 corners[4] = {{0, 0, 0}, {96, 0, 0}, {0, 64, 0}, {96, 64, 0}};
+    for (int i = 0; i < 4; ++i) doc->quad.corners[i].value = corners[i];
+    auto obj = doc->CreateObject();
+    if (auto* pattern = dynamic_cast<DS_PatternBrush*>(&static_cast<DS_BrushObj&>(*obj).effect())) {
+      pattern->frames = {MakeTexture(2, 2, [](int, int) { return 0xFFFF0000u; })};  // opaque red tiles
+      pattern->pictureWidth = pattern->pictureHeight = 2;
+    }
+    objects_ = {bird, obj};
+    Draw(0.5f);
+    Frame(1.0f);
+    if (std::string(name) == "light") SavePng("masked_light_over_a_bird.png");
+    int changed = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 52; x < 96; ++x) {  // clear of the mask's edge, where lookups blend
+        const uint32_t a = pixels_[size_t(y) * 96 + x], b = before[size_t(y) * 96 + x];
+        for (int shift : {0, 8, 16}) changed += std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 2 ? 1 : 0;
+      }
+    EXPECT_EQ(changed, 0) << name;
+  }
+}
+
 TEST_F(FireRender, FlamesStandOnTheFirstRowRiseAndFadeAtTheEdges) {
   Reference();
   const std::vector<uint32_t> before = pixels_;

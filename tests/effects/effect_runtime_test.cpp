@@ -17,6 +17,7 @@
 #include "effects/water.h"
 #include "gfx/null_device.h"
 #include "effects/recording_effect.h"
+#include "support/test_scene.h"
 #include "scene/view_info.h"
 
 namespace mirevale {
@@ -100,12 +101,36 @@ TEST(CommonDraw, TechniqueFollowsBackgroundCopyAndTheMaskAndScaleCarriesTheAspec
   }
 }
 
+// An effect whose program is missing draws nothing, whatever its class: no
+// pass of its own, no heat map, no grid.
 TEST(CommonDraw, NoEffectDrawsNothingAndDoesNotCrash) {
-  DS_WaterFX fx;
+  test::TestScene scene(64, 32);
   SizedLayer layer(64, 32);
-  AtTime(fx, 3);
-  fx.RenderEffect(layer);  // effect empty: skipped
-  SUCCEED();
+  std::vector<std::unique_ptr<DS_FX_Constructor>> all;
+  all.push_back(std::make_unique<DS_WaterFX>());
+  all.push_back(std::make_unique<DS_WavesFX>());
+  all.push_back(std::make_unique<DS_UnderwaterFX>());
+  all.push_back(std::make_unique<DS_LightFX>());
+  all.push_back(std::make_unique<DS_MoveFX>());
+  all.push_back(std::make_unique<DS_WaterfallFX>());
+  all.push_back(std::make_unique<DS_ExpandFX>());
+  all.push_back(std::make_unique<DS_RadialWaveFX>());
+  all.push_back(std::make_unique<DS_RotationFX>());
+  all.push_back(std::make_unique<DS_BendFX>());
+  all.push_back(std::make_unique<DS_FireFX>());
+  all.push_back(std::make_unique<DS_PatternBrush>());
+  all.push_back(std::make_unique<DS_BackgroundCopy>());
+  for (auto& fx : all) {
+    fx->CreateDeviceObjects(nullptr);  // no store: no program
+    ASSERT_FALSE(fx->effect);
+    for (int copy : {0, 1}) {
+      fx->backgroundCopy.value = copy;
+      AtTime(*fx, 3);
+      fx->RenderEffect(layer);
+    }
+  }
+  EXPECT_TRUE(scene.device.Draws().empty());
+  EXPECT_TRUE(scene.device.Clears().empty());
 }
 
 TEST(BrushObj, AnyBackgroundCopyValueIsOnePassAndTheCloneIsIndependent) {

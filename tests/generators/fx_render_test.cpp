@@ -2,8 +2,14 @@
 // the pixels the formulas fix (a bolt's end points, the glow blend, the text box).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "archive/ds_string.h"
 #include "generators/lightning.h"
 #include "generators/particles_obj.h"
+#include "gfx/font.h"
 #include "particles/fx_particles.h"
 #include "particles/static_text.h"
 #include "support/alloc_counter.h"
@@ -107,30 +113,63 @@ TEST_F(FxRender, GlowPassesAddUp) {
   }
 }
 
-TEST_F(FxRender, TextStaysInItsBox) {
-  DS_StaticTextConstructor t;
-  t.fxPosition.value = {32, 16, 0};
-  t.boxWidth.value = 40;
-  t.boxHeight.value = 20;
-  t.text.value = u"WWWWWWWWWWWW";  // far wider than the box: cut at its edge
-  t.font.size = 18;
-  t.font.face = u"DejaVu Sans";
-  t.color.Set(0xFFFFFFu);
-  t.holdTime.value = 1000;
-  t.effectFile.Assign(DS_HLSLEffectFile(u"common_res.dll", 713));
-  DS_StaticTextConstructor& text = Add(t);
-  ASSERT_TRUE(text.effect);
-  Frame(0.03f);
-  int inside = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      bool inBox = x >= 12 && x < 52 && y >= 6 && y < 26;
-      if (!inBox) {
-        ASSERT_EQ(At(x, y), 0x404040u) << x << "," << y;
-      }
-      if (inBox && At(x, y) != 0x404040u) ++inside;
-    }
-  EXPECT_GT(inside, 40);
+// The text box (40 x 20 around (32, 16), so x 12..51, y 6..25) shows the
+// laid-out text upright where its alignment puts it, and nothing outside the
+// box: every pixel is the picture grey mixed towards white by the text's
+// coverage there. The box is drawn through filtered lookups, which may sit half
+// a pixel off; either way the coverage must match. A line wider than the box is
+// cut at its edge.
+TEST_F(FxRender, TextIsDrawnUprightWhereItsAlignmentPutsIt) {
+  const struct {
+    std::u16string text;
+    int h, v;
+  } cases[] = {{u"T", 0, 0}, {u"T", 1, 1}, {u"T", 2, 2}, {u"L", 2, 0}, {u"WWWWWWWWWWWW", 0, 2}};
+  for (const auto& c : cases) {
+    objects_.clear();
+    DS_StaticTextConstructor t;
+    t.fxPosition.value = {32, 16, 0};
+    t.boxWidth.value = 40;
+    t.boxHeight.value = 20;
+    t.text.value = c.text;
+    t.horizontalAlign.value = c.h;
+    t.verticalAlign.value = c.v;
+    t.font.size = 16;
+    t.font.face = u"DejaVu Sans";
+    t.color.Set(0xFFFFFFu);
+    t.transparency.Set(0);
+    t.holdTime.value = 1000;
+    t.effectFile.Assign(DS_HLSLEffectFile(u"common_res.dll", 713));
+    DS_StaticTextConstructor& text = Add(t);
+    ASSERT_TRUE(text.effect && text.textFont);
+    Frame(0.03f);
+    if (c.text == u"T" && c.h == 1) SavePng("text_centred.png");
+    const gfx::Picture laid = LayoutText(*text.textFont, c.text, 40, 20, TextDrawFlags(c.h, c.v));
+    // Looked up as the box's texture is: clamped at its edges.
+    auto alpha = [&](int x, int y) {
+      return float(laid.texels[size_t(std::clamp(y, 0, 19) * 40 + std::clamp(x, 0, 39)) * 4 + 3]) / 255;
+    };
+    // The worst difference from the coverage looked up `shift` pixels up and to the left.
+    auto worst = [&](float shift) {
+      int most = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          if (x < 12 || x >= 52 || y < 6 || y >= 26) {
+            most = std::max(most, std::abs(int(Channel(At(x, y), 8)) - 0x40));
+            continue;
+          }
+          const float bx = float(x - 12) - shift, by = float(y - 6) - shift;
+          const int x0 = int(std::floor(bx)), y0 = int(std::floor(by));
+          const float fx = bx - float(x0), fy = by - float(y0);
+          const float a = (alpha(x0, y0) * (1 - fx) + alpha(x0 + 1, y0) * fx) * (1 - fy) +
+                          (alpha(x0, y0 + 1) * (1 - fx) + alpha(x0 + 1, y0 + 1) * fx) * fy;
+          const int want = int(std::lround(0x40 + (0xFF - 0x40) * a));
+          most = std::max(most, std::abs(int(Channel(At(x, y), 8)) - want));
+        }
+      return most;
+    };
+    const int exact = worst(0), halfOff = worst(0.5f);
+    EXPECT_LE(std::min(exact, halfOff), 3) << ToUtf8(c.text) << " " << c.h << c.v << ": " << exact << ", " << halfOff;
+  }
 }
 
 TEST_F(FxRender, TextIsInvisibleBeforeItFadesInAndEmptyTextDrawsNothing) {

@@ -41,6 +41,47 @@ TEST_F(ResourceRender, PictureTextureReportsItsSourceSizeAndBadBytesGiveNone) {
   EXPECT_EQ(Pixel(4, 4), 0xFF000000u);
 }
 
+// A picture's texels let go and made again in the same texture object: black
+// while it has none, its texels again after an update. The unit it stayed bound
+// to must not keep the freed GL name for bound: a new texture may get that name.
+TEST_F(ResourceRender, EvictedTexturesDrawBlackAndComeBackInTheSameObject) {
+  device_->Stage(0).colorOp = TextureOp::SelectArg1;
+  TextureDesc desc;
+  desc.width = desc.height = 4;
+  desc.resident = false;
+  auto picture = device_->CreateTexture(desc);
+  ASSERT_TRUE(picture);
+  EXPECT_FALSE(picture->Resident());
+  device_->SetTexture(0, picture.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF000000u) << "no texels yet: opaque black";
+
+  const std::vector<uint32_t> red(16, 0xFFFF0000u), green(16, 0xFF00FF00u);
+  ASSERT_TRUE(picture->Update(0, {0, 0, 4, 4}, red.data(), 16));
+  EXPECT_TRUE(picture->Resident());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+
+  picture->Evict();  // still bound to unit 0
+  EXPECT_FALSE(picture->Resident());
+  EXPECT_FALSE(picture->IsLost());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF000000u);
+
+  auto other = MakeTexture(4, 4, green);  // may take the freed name
+  device_->SetTexture(0, other.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+
+  // Back in two bands of rows, as uploads spread over frames come.
+  ASSERT_TRUE(picture->Update(0, {0, 0, 4, 2}, red.data(), 16));
+  ASSERT_TRUE(picture->Update(0, {0, 2, 4, 4}, red.data(), 16));
+  device_->SetTexture(0, picture.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 1), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(4, 6), 0xFFFF0000u);
+}
+
 TEST_F(ResourceRender, ComposedScene) {
   device_->Clear(kClearTarget | kClearDepth, 0xFF101828, 1);
   // Background picture over the whole target.

@@ -125,6 +125,46 @@ TEST_F(LayerRender, HazeOverTheUntouchedPictureLooksAsOverTheDrawnSlide) {
   EXPECT_LT(far, int(frames[0].size() / 100));
 }
 
+// Any non-zero `hazeEnabled` draws the haze over the slide drawn off-screen, and a
+// haze effect we have no program for gets our own (said in the log): both look
+// as the built-in haze switched on with 1. An object drawn over the picture first
+// makes the haze read the off-screen target.
+TEST_F(LayerRender, EveryHazeSwitchedOnDrawsTheSameHaze) {
+  ModuleResources pack;
+  auto modules = [&](std::u16string_view m, const ResourceId& type, uint32_t id) { return pack.Find(m, type, id); };
+  const struct {
+    int enabled;
+    DS_ResKey effect;
+  } cases[] = {{1, {u"common_res.dll", 63}}, {2, {u"common_res.dll", 63}}, {1, {u"heat.fxo", 4}}, {-1, {u"heat.fxo", 4}}};
+  std::vector<uint32_t> want, without;
+  for (int haze : {0, 1}) {
+    auto flame = std::make_shared<DS_FlameLight>();
+    flame->hazeEnabled.value = haze;
+    flame->fireEnabled.value = 0;
+    auto nothing = std::make_shared<DS_FireFX>();
+    for (auto& corner : nothing->quad.corners) corner.value = {0, 0, 0};
+    Start(320, 200, flame, RampPicture(), kStretch, modules, nothing);
+    Frame(2);
+    (haze ? want : without) = pixels_;
+  }
+  ASSERT_NE(want, without) << "the haze moves the picture about";
+  for (const auto& c : cases) {
+    auto flame = std::make_shared<DS_FlameLight>();
+    flame->hazeEnabled.value = c.enabled;
+    flame->fireEnabled.value = 0;
+    flame->haze.hazeEffectFile.key = c.effect;
+    auto nothing = std::make_shared<DS_FireFX>();
+    for (auto& corner : nothing->quad.corners) corner.value = {0, 0, 0};
+    Start(320, 200, flame, RampPicture(), kStretch, modules, nothing);
+    Frame(2);
+    if (c.enabled == 2) Save("flame_haze_enabled_2");
+    auto& played = static_cast<DS_FlameLight&>(*host_->slideShow()->slides[0]->layer);
+    EXPECT_EQ(played.hazeEnabled.value, c.enabled);
+    EXPECT_TRUE(pixels_ == want) << "hazeEnabled " << c.enabled << " " << ToUtf8(c.effect.path);
+    EXPECT_EQ(device_->GetLog().Mentions("effect \"heat.fxo\" 4 is not one of ours"), c.effect.path == u"heat.fxo");
+  }
+}
+
 // With no refraction depth and no highlights the water shows the picture
 // exactly where the plain layer would: same layout for every picture position.
 TEST_F(LayerRender, CalmWaterWithoutDepthLiesWhereThePictureLies) {
@@ -232,6 +272,22 @@ const Variant kVariants[] = {
     {"water_ring", [] { return std::make_shared<DS_WaterRingLight>(); }, false},
 };
 
+// Garbage at an edge (a row or column of a target never drawn, a lookup beyond
+// the picture) breaks the picture there: every edge pixel must be close to the
+// pixel two inwards, the picture running smoothly out to the screen's edge.
+int EdgeBreaks(const std::vector<uint32_t>& px, int w, int h) {
+  auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
+  auto far = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 48) return true;
+    return false;
+  };
+  int breaks = 0;
+  for (int x = 0; x < w; x += std::max(1, w / 200)) breaks += far(at(x, 0), at(x, 2)) + far(at(x, h - 1), at(x, h - 3));
+  for (int y = 0; y < h; y += std::max(1, h / 200)) breaks += far(at(0, y), at(2, y)) + far(at(w - 1, y), at(w - 3, y));
+  return breaks;
+}
+
 TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
   for (const Variant& v : kVariants)
     for (auto [w, h] : {std::pair{1, 1}, {333, 187}, {7680, 4320}}) {
@@ -240,32 +296,56 @@ TEST_F(LayerRender, EveryVariantDrawsAtAwkwardSizesWithoutGarbageAtTheEdges) {
       Start(w, h, v.make(), w == 1 ? Png(8, 6, [](int, int) { return 0xFF4080C0u; }) : RampPicture(), kFill);
       Frame(0.2);
       Frame(0.4);
+      const std::string what = std::string(v.name) + " " + std::to_string(w) + "x" + std::to_string(h);
+      if (w == 333) Save(std::string("edges_") + v.name);
+      const bool picture = std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball";
+      if (w == 1) {
+        // The falling code draws its own glyphs; the glass ball its background
+        // there; the lake's tint and the rings' highlights may tinge the picture.
+        if (!picture) continue;
+        for (int shift : {0, 8, 16})
+          EXPECT_NEAR(int(Pixel(0, 0) >> shift & 255), int(0xFF4080C0u >> shift & 255), 16) << what;
+        continue;
+      }
+      EXPECT_EQ(EdgeBreaks(pixels_, w, h), 0) << what;
+      if (!picture) continue;
       // Fill covers the screen: no pixel of the edges is left black.
       int black = 0;
       for (int x = 0; x < w; x += std::max(1, w / 50)) black += (Pixel(x, 0) & 0xFFFFFF) == 0 ? 1 : 0;
-      for (int y = 0; y < h; y += std::max(1, h / 50)) {
-        black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
-      }
-      if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
-        EXPECT_EQ(black, 0) << v.name << " " << w << "x" << h;
-      if (w == 333) Save(std::string("edges_") + v.name);
+      for (int y = 0; y < h; y += std::max(1, h / 50)) black += (Pixel(w - 1, y) & 0xFFFFFF) == 0 ? 1 : 0;
+      EXPECT_EQ(black, 0) << what;
     }
 }
 
+// Changing the picture position while the slide plays lays it out as a slide
+// started in that position: the same frame.
 TEST_F(LayerRender, APicturePositionChangeAtRunTimeRelaysTheLayer) {
   for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFill);
+    Frame(0.2);
+    Frame(0.4);
+    const std::vector<uint32_t> want = pixels_;
     Start(320, 200, v.make(), RampPicture(), kFit);
     Frame(0.2);
     host_->SetPicturePosition(kFill);
     Frame(0.4);
-    // Fill leaves no margin at the top or bottom.
-    if (std::string(v.name) != "matrix_code" && std::string(v.name) != "glass_ball")
-      EXPECT_NE(Pixel(160, 1) & 0xFFFFFF, 0u) << v.name;
+    int off = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int shift : {0, 8, 16}) off += std::abs(int(pixels_[i] >> shift & 255) - int(want[i] >> shift & 255)) > 8;
+    EXPECT_EQ(off, 0) << v.name;
   }
 }
 
+// After a device loss and reset the slide draws on as a slide that never lost
+// its device: exactly for all but the water rings, whose ripples lived in the
+// targets the device lost (the water starts calm again): for them all but a
+// few pixels.
 TEST_F(LayerRender, DeviceLossAndResetKeepTheTargets) {
   for (const Variant& v : kVariants) {
+    Start(320, 200, v.make(), RampPicture(), kFit);
+    Frame(1);
+    Frame(1);
+    const std::vector<uint32_t> unbroken = pixels_;
     Start(320, 200, v.make(), RampPicture(), kFit);
     Frame(1);
     std::vector<uint32_t> before = pixels_;
@@ -273,7 +353,11 @@ TEST_F(LayerRender, DeviceLossAndResetKeepTheTargets) {
     Frame(1);
     Save(std::string("reset_") + v.name);
     if (v.sameAfterReset) EXPECT_EQ(pixels_, before) << v.name;
-    EXPECT_NE(Pixel(160, 100) & 0xFFFFFF, 0u) << v.name;
+    int off = 0;
+    for (size_t i = 0; i < unbroken.size(); ++i)
+      for (int shift : {0, 8, 16}) off += std::abs(int(pixels_[i] >> shift & 255) - int(unbroken[i] >> shift & 255)) > 8;
+    if (std::string(v.name) == "water_ring") EXPECT_LT(off, int(unbroken.size()) * 3 / 50) << v.name;
+    else EXPECT_EQ(off, 0) << v.name;
   }
 }
 

@@ -293,19 +293,21 @@ TEST_F(Drift, UpwardDriftReentersAtTheBottom) {
   SetDirection(90);
   settings_.size.value = 32;  // margin 16
   DS_LeafFallAnim a(settings_, time_);
-  float x = a.X();
+  float x = a.X(), y = a.Y();
+  ASSERT_GT(y, 0.0f);  // inside the picture: this step drifts, it does not wrap
   time_ = 0.1f;
   a.Drift();
-  float b = 0.1f * a.speedFactor * 50 * 50;
-  EXPECT_NEAR(a.Y(), a.position.m[3][1], 0);
-  EXPECT_NEAR(a.X(), x, 1e-4);  // wander 0: straight along d
+  // Straight up (wander 0) by step x speed factor x speed x 50.
+  float b = 0.1f * a.speedFactor * float(settings_.speed.value) * 50;
+  EXPECT_GT(b, 1.0f);
+  EXPECT_NEAR(a.Y(), y - b, 1e-3f);
+  EXPECT_NEAR(a.X(), x, 1e-4);
   a.position.m[3][1] = -16.5f;
   time_ = 0.2f;
   a.Drift();
   EXPECT_FLOAT_EQ(a.Y(), 600 + 16);
   EXPECT_GE(a.X(), 0);
   EXPECT_LE(a.X(), 800);
-  (void)b;
 }
 
 struct WrapCase {

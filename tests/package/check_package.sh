@@ -58,7 +58,11 @@ xvfb_pid=$!
 for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAILED: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-"$exe" > "$work/player.log" 2>&1 &
+# Started as the menu starts it: the desktop entry's Exec line.
+desktop_file="$(echo "$installed" | grep '^/usr/share/applications/.*\.desktop$')"
+read -r -a menu_command <<< "$(sed -n 's/^Exec=//p' "$desktop_file")"
+[ "$(command -v "${menu_command[0]}")" = "$exe" ] || fail "the menu entry runs \"${menu_command[*]}\", not $exe"
+"${menu_command[@]}" > "$work/player.log" 2>&1 &
 player=$!
 for _ in $(seq 1 40); do "$exe" status > "$work/status" 2>&1 && break; sleep 0.5; done
 grep -q "playing" "$work/status" || { fail "the installed player did not answer \"status\""; cat "$work/status" "$work/player.log"; }
@@ -66,13 +70,17 @@ grep -q "playing" "$work/status" || { fail "the installed player did not answer 
 [ "$(readlink "/proc/$player/exe")" = "$exe" ] || fail "the player runs as $(readlink "/proc/$player/exe"), not $exe"
 sleep 3
 "$exe" status > "$work/status" 2>&1 || fail "status after 3 s"
+# The menu entry again: the running player opens its settings window.
+# It answers at once and leaves the player running (a new player would have
+# closed the first and kept running itself).
+timeout 10 "${menu_command[@]}" > /dev/null 2>&1 || fail "${menu_command[*]} with the player running"
+kill -0 "$player" 2> /dev/null || fail "the player is gone after ${menu_command[*]}"
 "$exe" quit > /dev/null 2>&1 || fail "quit"
 wait "$player"
 code=$?
 [ "$code" -eq 0 ] || { fail "the player exited with $code"; cat "$work/player.log"; }
 
 step "desktop entry, AppStream metadata, manual page"
-desktop_file="$(echo "$installed" | grep '^/usr/share/applications/.*\.desktop$')"
 metainfo="$(echo "$installed" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')"
 desktop-file-validate "$desktop_file" || fail "desktop-file-validate $desktop_file"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate $metainfo"

@@ -299,6 +299,22 @@ TEST_F(Particles, RainFallsStraightDownAndRespawnsWhenItFadesOut) {
   r.UpdateParticle(p);
   EXPECT_NEAR(p.center.y, y + 0.01f * 2000 * scale, 1e-2f);
   EXPECT_NE(p.fade, 1.0f);  // the flow's edge handling saw only a stand-in
+  // A drop fading below fadeMin is placed anew in the rectangle, away from
+  // where its fall would have taken it, and fades in again from fadeMin.
+  const float fadeMin = 0.25f;
+  r.fadeMin = fadeMin;
+  p.center = {400, 100, 0};
+  p.fade = fadeMin + 0.001f;
+  p.fadeRate = -1;
+  r.AdvanceClock(0.02f);
+  r.UpdateParticle(p);
+  EXPECT_FLOAT_EQ(p.fade, fadeMin);
+  EXPECT_GT(p.fadeRate, 0.0f);
+  EXPECT_GT(std::fabs(p.center.x - 400) + std::fabs(p.center.y - 100 - 0.01f * 2000 * scale), 1.0f);
+  EXPECT_GE(p.center.x, 0.0f);
+  EXPECT_LE(p.center.x, 800.0f);
+  EXPECT_GE(p.center.y, 0.0f);
+  EXPECT_LE(p.center.y, 600.0f);
 }
 
 // [SECTION] Static objects, flowers, discharges, grass

@@ -56,6 +56,8 @@ TEST_F(SpriteRender, AdditiveAddsWhereAlphaBlendingMixes) {
   } cases[] = {
       {0, false, 0x60},  // 0x80 x 127/255 + 0x40 x 128/255
       {1, false, 0x80},  // 0x80 x 127/255 + 0x40
+      {2, false, 0x80},  // any mode but 0 adds
+      {-1, false, 0x80},
   };
   for (const auto& k : cases) {
     objects_.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/gl_device.h"
+#include "gfx/null_device.h"
 #include "render/icon_overlay.h"
 
 namespace mirevale {
@@ -76,6 +77,24 @@ TEST_P(IconOverlayTest, IconsBlendAndTheBareDesktopKeepsTheScene) {
 TEST_P(IconOverlayTest, AFolderWithoutIconsLeavesTheFrameAsItWas) {
   std::vector<uint32_t> frame = Overlaid(*device_, {}, GetParam());
   EXPECT_EQ(frame, std::vector<uint32_t>(frame.size(), kScene));
+}
+
+// One to one on the screen both filters give the same picture, so the draw
+// itself must show that the filter asked for is the one the icons are drawn with.
+TEST(IconOverlayFilter, TheIconsAreDrawnWithTheFilterAskedFor) {
+  gfx::NullDevice device(kW, kH);
+  IconOverlay overlay(device);
+  std::vector<uint32_t> picture(size_t(kW) * kH, 0x00FFFFFF);
+  picture[size_t(30) * kW + 40] = 0xFFFF0000;
+  overlay.Upload(picture.data(), kW, kH, kW * 4);
+  for (auto [filter, want] : {std::pair{1, gfx::Filter::Point}, {2, gfx::Filter::Linear}}) {
+    const size_t before = device.Draws().size();
+    overlay.Draw(filter);
+    ASSERT_EQ(device.Draws().size(), before + 1) << filter;
+    const gfx::SamplerState& s = device.Draws().back().samplers[0];
+    EXPECT_EQ(s.minFilter, want) << filter;
+    EXPECT_EQ(s.magFilter, want) << filter;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, IconOverlayTest, testing::Values(1, 2),

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "demo/demo_document.h"
 #include "document/document.h"
@@ -49,6 +51,17 @@ TEST(Soak, DemoSceneHeapStaysFlatOver100000Frames) {
   const DS_SlideContainer* first = host.slideShow()->slides.front().get();
   int rounds = 0;
   const DS_SlideContainer* last = nullptr;
+  // The next slide's pictures are decoded ahead on the store's thread and
+  // uploaded over a few frames: the heap is read between those, when no
+  // decoded picture is in flight (the frame clock stands still meanwhile).
+  auto settle = [&] {
+    ResourceStore* store = host.context().store();
+    for (int i = 0; i < 10000 && !store->PicturesSettled(); ++i) {
+      host.FrameMove((frame - 1) * kStep);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(store->PicturesSettled());
+  };
   // The heap rises and falls within a round (a slide on screen holds its
   // targets, one that left frees them), so the second round's peak is the
   // level later rounds must keep to.
@@ -58,18 +71,26 @@ TEST(Soak, DemoSceneHeapStaysFlatOver100000Frames) {
     const DS_SlideContainer* current = host.slideShow()->CurrentSlide();
     if (last && last != first && current == first) ++rounds;
     last = current;
-    if (rounds == 1 && frame % 1000 == 0) warmPeak = std::max(warmPeak, HeapInUse());
+    if (rounds == 1 && frame % 1000 == 0) {
+      settle();
+      warmPeak = std::max(warmPeak, HeapInUse());
+    }
   }
   const int warmup = frame;
   ASSERT_EQ(rounds, 2) << "the show did not go round twice in " << frame << " frames";
+  settle();
   malloc_trim(0);
   const size_t before = HeapInUse();
   warmPeak = std::max(warmPeak, before);
   size_t peak = before;
   while (frame < kFrames) {
     step();
-    if (frame % 1000 == 0) peak = std::max(peak, HeapInUse());
+    if (frame % 1000 == 0) {
+      settle();
+      peak = std::max(peak, HeapInUse());
+    }
   }
+  settle();
   malloc_trim(0);
   const size_t after = HeapInUse();
   std::printf("warm-up %d frames; heap %zu bytes after it (round peak %zu), %zu at the end, peak %zu\n", warmup,

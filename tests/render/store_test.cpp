@@ -77,9 +77,10 @@ TEST_F(StoreTest, DocumentPicturesBecomeTexturesWithTheirSizeAndSequencesKeepFra
   EXPECT_EQ(seq.frameTimes, (std::vector<float>{0.1f, 0.2f, 0.3f}));
 }
 
-// Nothing is decoded before it is asked for, and the document's pictures share
-// one budget: the one that does not fit is drawn as missing and said so.
-TEST_F(StoreTest, PicturesDecodeOnFirstUseWithinTheDocumentsTexelBudget) {
+// Nothing is decoded before it is asked for, and the pictures holding texels
+// share one budget: the one that does not fit keeps its texture but no texels
+// (drawn as missing), and says so.
+TEST_F(StoreTest, PicturesDecodeOnFirstUseWithinTheTexelBudget) {
   ResourceStore store(*device_, nullptr, 64 * 64 + 100);  // room for one 64 x 64 picture
   DS_DocResManager stored;
   for (int i = 1; i <= 3; ++i) {
@@ -89,20 +90,24 @@ TEST_F(StoreTest, PicturesDecodeOnFirstUseWithinTheDocumentsTexelBudget) {
     stored.pictureSources.push_back(p);
   }
   store.Load(stored);
-  EXPECT_EQ(store.decodedTexels(), 0u);
+  EXPECT_EQ(store.residentTexels(), 0u);
   auto link = [](const char16_t* path, int stamp) {
     DS_FileLink3 l;
     l.key = {path, stamp};
     return l;
   };
-  EXPECT_TRUE(store.Textures(link(u"p1", 1)).textures.at(0));
-  EXPECT_EQ(store.decodedTexels(), 64u * 64u);
+  auto first = store.Textures(link(u"p1", 1)).textures.at(0);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->Resident());
+  EXPECT_EQ(store.residentTexels(), 64u * 64u);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(store.Textures(link(u"p2", 2)).textures.at(0));
+  auto second = store.Textures(link(u"p2", 2)).textures.at(0);
   std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->Resident());
   EXPECT_NE(said.find("picture \"p2.png\" (64 x 64) does not fit"), std::string::npos) << said;
-  EXPECT_TRUE(store.Textures(link(u"p3", 3)).textures.at(0)) << "a small one still fits";
-  EXPECT_EQ(store.decodedTexels(), 64u * 64u + 64u);
+  EXPECT_TRUE(store.Textures(link(u"p3", 3)).textures.at(0)->Resident()) << "a small one still fits";
+  EXPECT_EQ(store.residentTexels(), 64u * 64u + 64u);
 }
 
 TEST_F(StoreTest, ModuleReferencesAreMadeOnceAndFilesNotCarriedStayEmpty) {

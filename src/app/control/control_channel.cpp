@@ -98,6 +98,7 @@ std::optional<ControlRequest> ParseControlRequest(QByteArrayView line) {
   if (line == "stop\n") return ControlRequest::Stop;
   if (line == "resume\n") return ControlRequest::Resume;
   if (line == "status\n") return ControlRequest::Status;
+  if (line == "settings\n") return ControlRequest::Settings;
   return std::nullopt;
 }
 
@@ -107,6 +108,7 @@ QByteArray ControlRequestLine(ControlRequest r) {
     case ControlRequest::Stop: return "stop\n";
     case ControlRequest::Resume: return "resume\n";
     case ControlRequest::Status: return "status\n";
+    case ControlRequest::Settings: return "settings\n";
   }
   return {};
 }

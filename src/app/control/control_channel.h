@@ -14,9 +14,9 @@ class QLocalSocket;
 
 namespace mirevale::app {
 
-enum class ControlRequest { Quit, Stop, Resume, Status };
+enum class ControlRequest { Quit, Stop, Resume, Status, Settings };
 
-// "quit", "stop", "resume" or "status" followed by a newline; anything else:
+// "quit", "stop", "resume", "status" or "settings" followed by a newline; anything else:
 // nothing.
 std::optional<ControlRequest> ParseControlRequest(QByteArrayView line);
 QByteArray ControlRequestLine(ControlRequest r);

@@ -9,18 +9,18 @@
 //
 // How a frame is asked for and paced. The player's tick timer keeps the scene
 // clock at the "Sleep time" interval, capped at RefreshRate(). At each tick it
-// moves the scene and, when some surface is Ready(), renders once on surface
-// 0's context and calls Present() on every ready surface. A frame that would
-// look like the one shown is not drawn, and nothing is presented.
-//   X11 and the ordinary window: a surface is ready while it is exposed; the
-//   swap waits for the vertical blank.
-//   Wayland: a surface is ready once the wl_surface.frame callback asked for
-//   at its last commit has come; Present() commits the new buffer and asks
-//   for the next callback. The compositor thus paces at or below the tick
-//   (never faster than "Sleep time" allows), and a surface it does not show
-//   gets no callbacks and costs no drawing.
-// FrameWanted asks for a frame at once, outside the tick: exposed again,
-// configured to a new size.
+// moves the scene and, when FrameWanted(), has PresentFrame draw it once and
+// show it on every surface that wants it. A frame that would look like the
+// one shown is not drawn, and nothing is presented, unless PictureNeeded().
+//   X11 and the ordinary window: a window wants frames while it is exposed;
+//   the swap waits for the vertical blank.
+//   Wayland: a surface wants a frame once the wl_surface.frame callback asked
+//   for at its last commit has come; presenting commits the new buffer and
+//   asks for the next callback. The compositor thus paces at or below the
+//   tick (never faster than "Sleep time" allows), and a surface it does not
+//   show gets no callbacks and costs no drawing.
+// The signal DrawNow asks for a frame at once, outside the tick (a window
+// exposed again).
 //
 // Unseen() pauses the scene clock (and the sounds) until it ends; so does
 // Saving(), the screen saver running (X11 only):
@@ -42,6 +42,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +77,12 @@ class SceneSurfaces : public QObject {
   // "x11", "wayland" or "window": the way in use, as `status` names it.
   virtual const char* Name() const = 0;
 
-  // Makes the surfaces (hidden) and their GL context, current on surface 0.
-  // False when no GL context can be had; `why` says what failed.
+  // Makes the surfaces (hidden) and their GL context, current on the main
+  // surface, whose size is known from then on. False when that cannot be
+  // done; `why` says what failed.
   virtual bool Open(const SurfaceOptions& options, std::string* why) = 0;
   // The context the scene's device draws through: it draws into whichever
-  // surface MakeCurrent chose last. Asked for once, after Open.
+  // surface a frame is presented to. Asked for once, after Open.
   virtual std::unique_ptr<gfx::GlContext> DeviceContext() = 0;
 
   // Shows or hides every surface (`mirevale stop`, `resume`, and the first show).
@@ -89,15 +91,27 @@ class SceneSurfaces : public QObject {
   // called again whenever the monitors may have changed.
   virtual void SetAllMonitors(bool all) = 0;
 
+  // How many surfaces show the scene (more than one: the device keeps the
+  // frame to show it again).
   virtual int Count() const = 0;
-  // Surface `i`'s size in device pixels, and device pixels per logical pixel.
-  virtual QSize Pixels(int i) const = 0;
-  virtual double Scale(int i) const = 0;
-  virtual bool MakeCurrent(int i) = 0;
-  virtual bool Ready(int i) const = 0;
-  // Shows what was drawn on surface `i` (its context is current).
-  virtual void Present(int i) = 0;
-  // Frames a second the main surface's monitor shows; 0 when unknown.
+  // The main surface's size in device pixels, and device pixels per logical
+  // pixel.
+  virtual QSize MainPixels() const = 0;
+  virtual double MainScale() const = 0;
+  // The context current (on the main surface), for work outside a frame:
+  // uploads, a device reset, the scene's deletion.
+  virtual bool MakeCurrent() = 0;
+  // Some surface wants a frame now.
+  virtual bool FrameWanted() const = 0;
+  // Some surface shows nothing yet (new, or configured anew): it needs a
+  // picture even when the scene looks as before.
+  virtual bool PictureNeeded() const { return false; }
+  // The frame on every surface that wants one: `render` draws it once (into
+  // the surface that is current), `again` shows that drawing once more on
+  // another. Returns how many surfaces got it.
+  virtual int PresentFrame(const std::function<void()>& render, const std::function<void()>& again) = 0;
+  // Frames a second the main surface's monitor shows; 0 when unknown (the
+  // compositor paces).
   virtual int RefreshRate() const = 0;
 
   // The context was reset (driver restart, GPU hang) and must be made again,
@@ -114,12 +128,12 @@ class SceneSurfaces : public QObject {
 
   // Mouse and key events on the main surface go to `target` (the desktop
   // icons) as QMouseEvent and QKeyEvent, positions in the surface's logical
-  // pixels; null: to nobody.
+  // pixels; null: to nobody, and nothing is grabbed.
   virtual void SetInputTarget(QObject* target) = 0;
 
  signals:
-  // Draw a frame now: a surface was exposed again or configured anew.
-  void FrameWanted();
+  // Draw a frame now: a surface was exposed again.
+  void DrawNow();
   // The main surface's pixel size (or scale) changed: the device's targets
   // and every layout follow it.
   void MainResized();

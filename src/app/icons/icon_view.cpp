@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
-#include <QWindow>
 #include <algorithm>
 #include <iostream>
 
@@ -22,10 +21,8 @@ bool CellBefore(QPoint a, QPoint b) { return a.x() != b.x() ? a.x() < b.x() : a.
 
 }  // namespace
 
-DesktopIcons::DesktopIcons(QWindow* input, const QString& folder, const QString& placesPath, QSize pixels,
-                           double scale, bool shown)
-    : input_(input),
-      folder_(folder),
+DesktopIcons::DesktopIcons(const QString& folder, const QString& placesPath, QSize pixels, double scale, bool shown)
+    : folder_(folder),
       places_(placesPath),
       pixels_(pixels),
       scale_(scale > 0 ? scale : 1.0),
@@ -41,12 +38,9 @@ DesktopIcons::DesktopIcons(QWindow* input, const QString& folder, const QString&
   rescanTimer_.setInterval(kRescanDelayMs);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, &rescanTimer_, qOverload<>(&QTimer::start));
   connect(&rescanTimer_, &QTimer::timeout, this, &DesktopIcons::Rescan);
-  if (input_) input_->installEventFilter(this);
 }
 
-DesktopIcons::~DesktopIcons() {
-  if (input_) input_->removeEventFilter(this);
-}
+DesktopIcons::~DesktopIcons() = default;
 
 void DesktopIcons::SetShown(bool shown) {
   if (shown == shown_) return;
@@ -87,6 +81,30 @@ void DesktopIcons::Rescan() {
   previous.reserve(icons_.size());
   for (const Icon& i : icons_) previous.push_back(i.item);
   Place(ScanDesktopFolder(folder_, int(grid_.iconSize() * scale_), previous), false);
+}
+
+void DesktopIcons::Resize(QSize pixels, double scale) {
+  if (scale <= 0) scale = 1.0;
+  if (pixels == pixels_ && scale == scale_) return;
+  const bool rescaled = scale != scale_;
+  pixels_ = pixels;
+  scale_ = scale;
+  grid_ = IconGrid(QSize(int(pixels.width() / scale_), int(pixels.height() / scale_)));
+  pressPos_.reset();
+  dragging_ = false;
+  band_.reset();
+  QSet<QPoint> taken;
+  for (const Icon& i : icons_)
+    if (grid_.Visible(i.cell)) taken.insert(i.cell);
+  for (Icon& i : icons_) {
+    if (grid_.Visible(i.cell)) continue;
+    i.cell = grid_.FirstFree(taken);
+    taken.insert(i.cell);
+  }
+  KeepPlaces();
+  // Pictures of the items are made for the scale they are shown at.
+  if (rescaled) Rescan();
+  Touch();
 }
 
 // Items that were here keep their cell and selection, also under a new name
@@ -152,7 +170,7 @@ void DesktopIcons::KeepPlaces() {
 // [SECTION] Painting
 
 void DesktopIcons::Paint() {
-  if (canvas_.size() != pixels_) {
+  if (canvas_.size() != pixels_ || canvas_.devicePixelRatio() != scale_) {
     canvas_ = QImage(pixels_, QImage::Format_ARGB32_Premultiplied);
     canvas_.setDevicePixelRatio(scale_);
   }
@@ -181,15 +199,6 @@ void DesktopIcons::Paint() {
 
 // [SECTION] Input
 
-QPoint DesktopIcons::ToLocal(QPointF windowPos) const {
-  // An ordinary window may be resized; the picture keeps its size.
-  QSize logical = pixels_ / scale_;
-  QSize window = input_ ? input_->size() : logical;
-  if (window.isEmpty()) return windowPos.toPoint();
-  return QPoint(int(windowPos.x() * logical.width() / window.width()),
-                int(windowPos.y() * logical.height() / window.height()));
-}
-
 DesktopIcons::Icon* DesktopIcons::At(QPoint pos) {
   // The last painted lies on top.
   for (auto it = icons_.rbegin(); it != icons_.rend(); ++it)
@@ -197,15 +206,22 @@ DesktopIcons::Icon* DesktopIcons::At(QPoint pos) {
   return nullptr;
 }
 
-bool DesktopIcons::eventFilter(QObject* watched, QEvent* event) {
-  if (!shown_ || watched != input_) return false;
+bool DesktopIcons::event(QEvent* event) {
   switch (event->type()) {
-    case QEvent::MouseButtonPress: Press(static_cast<QMouseEvent*>(event)); return false;
-    case QEvent::MouseMove: Move(static_cast<QMouseEvent*>(event)); return false;
-    case QEvent::MouseButtonRelease: Release(static_cast<QMouseEvent*>(event)); return false;
-    case QEvent::MouseButtonDblClick: DoubleClick(static_cast<QMouseEvent*>(event)); return false;
-    case QEvent::KeyPress: return Key(static_cast<QKeyEvent*>(event));
-    default: return false;
+    case QEvent::MouseButtonPress:
+      if (shown_) Press(static_cast<QMouseEvent*>(event));
+      return false;
+    case QEvent::MouseMove:
+      if (shown_) Move(static_cast<QMouseEvent*>(event));
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (shown_) Release(static_cast<QMouseEvent*>(event));
+      return false;
+    case QEvent::MouseButtonDblClick:
+      if (shown_) DoubleClick(static_cast<QMouseEvent*>(event));
+      return false;
+    case QEvent::KeyPress: return shown_ && Key(static_cast<QKeyEvent*>(event));
+    default: return QObject::event(event);
   }
 }
 
@@ -222,7 +238,7 @@ void DesktopIcons::SelectRange(Icon* from, Icon* to) {
 
 void DesktopIcons::Press(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
-  QPoint pos = ToLocal(e->position());
+  QPoint pos = e->position().toPoint();
   Icon* hit = At(pos);
   Qt::KeyboardModifiers mods = e->modifiers();
   pressPos_ = pos;
@@ -248,7 +264,7 @@ void DesktopIcons::Press(QMouseEvent* e) {
 
 void DesktopIcons::Move(QMouseEvent* e) {
   if (!pressPos_ || !(e->buttons() & Qt::LeftButton)) return;
-  QPoint pos = ToLocal(e->position());
+  QPoint pos = e->position().toPoint();
   if (band_) {
     band_ = QRect(*pressPos_, pos).normalized();
     for (Icon& i : icons_) {
@@ -268,7 +284,7 @@ void DesktopIcons::Move(QMouseEvent* e) {
 void DesktopIcons::Release(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !pressPos_) return;
   if (dragging_) {
-    Drop(ToLocal(e->position()) - *pressPos_);
+    Drop(e->position().toPoint() - *pressPos_);
   } else if (!band_ && !pressedItem.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
     // A plain click on one of several selected items selects just that one.
     for (Icon& i : icons_)
@@ -301,7 +317,7 @@ void DesktopIcons::Drop(QPoint delta) {
 
 void DesktopIcons::DoubleClick(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
-  if (const Icon* hit = At(ToLocal(e->position()))) Open({hit});
+  if (const Icon* hit = At(e->position().toPoint())) Open({hit});
 }
 
 DesktopIcons::Icon* DesktopIcons::Neighbour(const Icon& from, int key) {

@@ -1,7 +1,8 @@
 // The desktop icons the player draws over the scene: the items of the desktop
 // folder on a desktop's grid, painted into a picture whenever something
-// changed, and the mouse and keyboard of the player window acting on them
-// (select, rubber band, move, open). Nothing here deletes, renames or moves a
+// changed, and the mouse and keyboard of the main surface (sent to this
+// object as QMouseEvent and QKeyEvent) acting on them (select, rubber band,
+// move, open). Nothing here deletes, renames or moves a
 // file; moved icons keep their cells in the player's settings folder.
 #pragma once
 
@@ -18,7 +19,6 @@
 #include "app/icons/icon_items.h"
 #include "app/icons/icon_places.h"
 
-class QWindow;
 class QMouseEvent;
 class QKeyEvent;
 
@@ -39,11 +39,9 @@ inline constexpr int kRescanDelayMs = 150;
 class DesktopIcons : public QObject, public DesktopIconView {
   Q_OBJECT
  public:
-  // Icons of `folder` over a window of `pixels` device pixels, `scale` of
-  // them per logical pixel; the mouse and keyboard of `input` reach them.
-  // Cells are kept in `placesPath`.
-  DesktopIcons(QWindow* input, const QString& folder, const QString& placesPath, QSize pixels, double scale,
-               bool shown);
+  // Icons of `folder` over a surface of `pixels` device pixels, `scale` of
+  // them per logical pixel. Cells are kept in `placesPath`.
+  DesktopIcons(const QString& folder, const QString& placesPath, QSize pixels, double scale, bool shown);
   ~DesktopIcons() override;
 
   bool IsShown() const override { return shown_; }
@@ -58,6 +56,9 @@ class DesktopIcons : public QObject, public DesktopIconView {
 
   // Reads the folder again now (the watcher does this by itself).
   void Rescan();
+  // The surface has a new size: the grid is laid out again, and icons whose
+  // cells are gone take free ones, as at start.
+  void Resize(QSize pixels, double scale);
 
   struct Icon {
     DesktopItem item;
@@ -66,7 +67,7 @@ class DesktopIcons : public QObject, public DesktopIconView {
   };
   const std::vector<Icon>& icons() const { return icons_; }
   const Icon* Find(const QString& fileName) const;
-  // Where an item's picture and label are, in window (logical) pixels.
+  // Where an item's picture and label are, in the surface's logical pixels.
   QRect VisualRect(const Icon& icon) const;
   const IconGrid& grid() const { return grid_; }
   const QString& folder() const { return folder_; }
@@ -76,7 +77,9 @@ class DesktopIcons : public QObject, public DesktopIconView {
   void Changed();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Mouse and key events of the main surface, in its logical pixels; true
+  // for a key the icons took.
+  bool event(QEvent* event) override;
 
  private:
   void Place(std::vector<DesktopItem> items, bool first);
@@ -84,7 +87,6 @@ class DesktopIcons : public QObject, public DesktopIconView {
   void Touch();
   void Paint();
   Icon* At(QPoint pos);
-  QPoint ToLocal(QPointF windowPos) const;
 
   void Press(QMouseEvent* e);
   void Move(QMouseEvent* e);
@@ -97,7 +99,6 @@ class DesktopIcons : public QObject, public DesktopIconView {
   void Open(const std::vector<const Icon*>& which);
   Icon* Neighbour(const Icon& from, int key);
 
-  QWindow* input_;
   QString folder_;
   IconPlaces places_;
   QSize pixels_;

@@ -63,6 +63,7 @@ bool Autorun::Set() const {
       "Type=Application\n"
       "Name=Mirevale\n"
       "Comment=Animated desktop background\n"
+      "Icon=" MIREVALE_APP_ID "\n"
       "Exec=" + ExecLine().toUtf8() + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";

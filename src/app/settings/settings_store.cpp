@@ -23,6 +23,7 @@ constexpr SettingInfo kInfo[kSettingCount] = {
 constexpr char kSection[] = "[Mirevale]";
 constexpr char kShowDialog[] = "Show dialog";
 constexpr char kScene[] = "Scene";
+constexpr char kOutput[] = "Output";
 constexpr char kShowIcons[] = "Show desktop icons";
 constexpr char kMonitors[] = "Monitors";
 constexpr char kPauseOnBattery[] = "Pause on battery";
@@ -127,6 +128,8 @@ void SettingsStore::SetShowIcons(bool show) { WriteValue(kShowIcons, show ? 1 : 
 bool SettingsStore::AllMonitors() const { return ReadText(kMonitors) == QByteArray("all"); }
 
 void SettingsStore::SetAllMonitors(bool all) { WriteText(kMonitors, all ? "all" : "primary"); }
+
+QString SettingsStore::Output() const { return QString::fromUtf8(ReadText(kOutput).value_or(QByteArray())).trimmed(); }
 
 bool SettingsStore::PauseOnBattery() const { return ReadValue(kPauseOnBattery).value_or(0) != 0; }
 

@@ -57,6 +57,10 @@ class SettingsStore {
   // monitor, "all" on every monitor.
   bool AllMonitors() const;
   void SetAllMonitors(bool all);
+  // "Output": on Wayland, the compositor's name of the output the scene goes
+  // on with "Monitors" = "primary" (e.g. "DP-1"); missing or empty: the first
+  // output the compositor announces.
+  QString Output() const;
   // "Pause on battery": 1 pauses the scene while the machine runs on battery;
   // missing counts as 0.
   bool PauseOnBattery() const;

@@ -1,5 +1,7 @@
 #include "app/ui/tray.h"
 
+#include "app/ui/program_icon.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
@@ -53,7 +55,7 @@ QMenu* BuildTrayMenu(const MenuState& s) {
 
 TrayIcon::TrayIcon(std::function<MenuState()> state, QObject* parent)
     : QObject(parent), state_(std::move(state)), icon_(new QSystemTrayIcon(this)) {
-  icon_->setIcon(QIcon(":/art/icon.png"));
+  icon_->setIcon(ProgramIcon());
   // Left and right button both open the menu; so does each click of a
   // double-click. Where the panel reports clicks (a status-notifier host) that
   // is `activated`; an embedded icon's own window is watched for the button's

@@ -1,5 +1,7 @@
 #include "app/x11/desktop_window.h"
 
+#include "app/desktop/desktop_choice.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <vector>
@@ -95,3 +97,15 @@ void RequestShowDesktop() {
 }
 
 }  // namespace mirevale::render
+
+namespace mirevale::app {
+
+// Asked before Qt starts, on a connection of its own.
+bool X11DisplayAvailable() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XCloseDisplay(d);
+  return true;
+}
+
+}  // namespace mirevale::app

@@ -1,4 +1,4 @@
-#include "app/icons/icon_neighbours.h"
+#include "app/x11/other_desktop_windows.h"
 
 #include <QGuiApplication>
 
