@@ -12,6 +12,7 @@
 #include "app/gl_scene_host.h"
 #include "app/player.h"
 #include "app/ui/program_icon.h"
+#include "app/wayland/exit_sentinel.h"
 #include "app/wayland/wayland_surfaces.h"
 #include "cli/arguments.h"
 #include "cli/command_table.h"
@@ -94,6 +95,10 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   if (kind == DesktopKind::kX11) qputenv("QT_QPA_PLATFORM", "xcb");
   else if (kind == DesktopKind::kWayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+
+  // Qt's Wayland platform ends the process with _exit() when the compositor
+  // goes: a sentinel, forked before any thread, removes what the run left.
+  if (kind == DesktopKind::kWayland) StartExitSentinel();
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <malloc.h>
 
+#include "app/wayland/exit_sentinel.h"
 #include "demo/demo_document.h"
 #include "gfx/gl_device.h"
 #include "render/icon_overlay.h"
@@ -23,6 +24,7 @@ void RemoveAtExit(const std::filesystem::path& dir) {
   static std::filesystem::path folder;
   static bool registered = false;
   folder = dir;
+  RemoveAfterExit(dir.string());  // also when Qt's Wayland platform ends the process with _exit()
   if (registered) return;
   registered = true;
   std::atexit([] {

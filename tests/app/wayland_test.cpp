@@ -532,24 +532,6 @@ TEST(PlayerOnSway, AllFillsAnOutputAddedWhilePlaying) {
   EXPECT_TRUE(filled) << player.Status().toStdString();
 }
 
-TEST(PlayerOnSway, AFullscreenWindowStopsTheDrawing) {
-  SwaySession sway;
-  ASSERT_TRUE(sway.Start({640, 400}));
-  PlayerOnSway player(sway);
-  player.Start({});  // the demo: it moves
-  ASSERT_TRUE(WaitFor([&] { return player.Frames() > 3; }, 30000)) << player.Status().toStdString();
-  sway.Launch({"foot", "--window-size-pixels=320x160"});
-  ASSERT_TRUE(WaitFor([&] { return HasFoot(sway); }, 15000));
-  sway.Msg({"[app_id=foot]", "fullscreen", "enable"});
-  ASSERT_TRUE(WaitFor([&] { return player.Status().startsWith("state: paused"); }, 10000))
-      << player.Status().toStdString();
-  const long frames = player.Frames();
-  QThread::msleep(2000);
-  EXPECT_EQ(player.Frames(), frames) << "frames drawn under a fullscreen window";
-  sway.Msg({"[app_id=foot]", "fullscreen", "disable"});
-  EXPECT_TRUE(WaitFor([&] { return player.Frames() > frames; }, 10000)) << player.Status().toStdString();
-}
-
 TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}));

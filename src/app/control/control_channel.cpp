@@ -1,4 +1,5 @@
 #include "app/control/control_channel.h"
+#include "app/wayland/exit_sentinel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,7 @@ void RemoveSocketOnExit(const QString& path) {
   if (gRunFolder && *gRunFolder == folder && size_t(dir.size()) < sizeof gSocketDir)
     std::memcpy(gSocketDir, dir.constData(), size_t(dir.size()) + 1);
   gSocketInode = st.st_ino;
+  RemoveAfterExit(name.toStdString());  // also when Qt's Wayland platform ends the process with _exit()
   static bool installed = false;
   if (installed) return;
   installed = true;
