@@ -30,6 +30,11 @@ void RenderHost::Destroy() {
   doc_.reset();
   context_.SetStore(nullptr);
   store_.reset();
+  ReleaseSpareTargets();
+}
+
+void RenderHost::ReleaseSpareTargets() {
+  for (auto& t : context_.spareTargets) t.reset();
 }
 
 void RenderHost::FrameMove(double time) {
@@ -74,6 +79,7 @@ void RenderHost::Resize(int width, int height) {
 
 void RenderHost::OnLostDevice() {
   drawn_ = {};
+  ReleaseSpareTargets();
   ScopedSceneContext scope(context_);
   if (store_) store_->OnLostDevice();
   if (doc_) doc_->root->OnLostDevice();

@@ -67,6 +67,8 @@ class RenderHost : public gfx::DeviceListener {
   };
   Look Now() const;
   Look drawn_;
+  // Targets a slide handed over are the device's to drop when it is lost, and nobody's without a scene.
+  void ReleaseSpareTargets();
 };
 
 }  // namespace mirevale

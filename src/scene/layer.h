@@ -135,6 +135,9 @@ class DS_2D_Light : public DS_IOF_Item {
   // [SECTION] Device events
   virtual void OnLostDevice();
   virtual void OnResetDevice();
+  // The slide is left: its off-screen targets go to the scene for the next
+  // slide's OnResetDevice to take, then as OnLostDevice.
+  void HandOverTargets();
 
   DS_ImageFileLink picture{u"common_res.dll", 5};
   DSM_Camera camera;

@@ -150,6 +150,15 @@ void DS_2D_Light::OnLostDevice() {
   background_ = nullptr;
 }
 
+void DS_2D_Light::HandOverTargets() {
+  SceneContext& scene = CurrentScene();
+  if (pool_.targets[0] && pool_.targets[1] && !pool_.targets[0]->IsLost() && !pool_.targets[1]->IsLost()) {
+    scene.spareTargets[0] = std::move(pool_.targets[0]);
+    scene.spareTargets[1] = std::move(pool_.targets[1]);
+  }
+  OnLostDevice();
+}
+
 void DS_2D_Light::OnResetDevice() {
   gfx::Device& d = *SceneDevice();
   gfx::RenderStates& rs = d.States();
@@ -175,8 +184,20 @@ void DS_2D_Light::OnResetDevice() {
   desc.height = d.BackBufferHeight();
   desc.usage = gfx::Usage::RenderTarget;
   if (!pool_.targets[0] || pool_.width != desc.width || pool_.height != desc.height || pool_.targets[0]->IsLost()) {
-    pool_.targets[0] = d.CreateTexture(desc);
-    pool_.targets[1] = d.CreateTexture(desc);
+    // The pair the slide before left, when it fits; whatever it drew there is cleared before it is read.
+    std::shared_ptr<gfx::Texture>* spare = CurrentScene().spareTargets;
+    auto fits = [&](const std::shared_ptr<gfx::Texture>& t) {
+      return t && !t->IsLost() && t->Width() == desc.width && t->Height() == desc.height;
+    };
+    if (fits(spare[0]) && fits(spare[1])) {
+      pool_.targets[0] = std::move(spare[0]);
+      pool_.targets[1] = std::move(spare[1]);
+    } else {
+      pool_.targets[0] = d.CreateTexture(desc);
+      pool_.targets[1] = d.CreateTexture(desc);
+    }
+    spare[0].reset();
+    spare[1].reset();
     pool_.width = desc.width;
     pool_.height = desc.height;
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "gfx/log.h"
@@ -17,6 +18,7 @@ namespace mirevale {
 
 namespace gfx {
 class Device;
+class Texture;
 }
 class ResourceStore;
 class SoundDevice;
@@ -52,6 +54,9 @@ class SceneContext {
   int64_t linkCounter = 0;
   // Where the scene's sound objects play; null plays them silently (rendering, tests).
   SoundDevice* sound = nullptr;
+  // The off-screen targets the slide just left handed over to the slide coming:
+  // making two full-screen targets at every slide change costs a visible frame.
+  std::shared_ptr<gfx::Texture> spareTargets[2];
 
  private:
   friend class ScopedSceneContext;

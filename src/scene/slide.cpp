@@ -67,8 +67,8 @@ void DS_SlideContainer::Deactivate() {
   for (auto& obj : drawnObjects) obj->SetActive(false);
   for (auto& obj : otherObjects) obj->SetActive(false);
   // A slide off screen keeps no full-screen targets (two per slide, 16 MB at
-  // 1080p): Activate makes them again, as after a device reset.
-  if (layer) layer->OnLostDevice();
+  // 1080p): the next slide's Activate takes them over.
+  if (layer) layer->HandOverTargets();
 }
 
 void DS_SlideContainer::FrameMove(float t) {
