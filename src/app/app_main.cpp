@@ -14,6 +14,7 @@
 #include "cli/arguments.h"
 #include "cli/command_table.h"
 #include "cli/option_parser.h"
+#include "sound/music_player.h"
 
 namespace mirevale::app {
 
@@ -65,6 +66,8 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
     QThread::msleep(kEarlierPlayerMs);
 
+  // Music folders of players that were killed before they could remove them.
+  PrivateRunDirectory::RemoveLeftovers();
   Player player(options, std::make_unique<GlSceneHost>(commonRes));
   ControlServer control;
   if (!control.Listen(socketPath))

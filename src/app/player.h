@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QByteArray>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -88,6 +89,9 @@ class Player : public QObject {
   // "Pause on battery" and "Frame rate on battery" (0: no cap).
   void SetPauseOnBattery(bool on);
   void SetBatteryFrameRate(int fps);
+  // "Pause sounds when covered": sounds and music go on while the scene is
+  // covered unless this is set; every other pause silences them.
+  void SetPauseSoundsWhenCovered(bool on);
 
   SettingsStore& settings() { return settings_; }
   const Autorun& autorun() const { return autorun_; }
@@ -120,6 +124,8 @@ class Player : public QObject {
   void Tick();
   void FrameStep();
   void SetPaused(PauseReason reason, bool on);
+  // Sounds silenced or not, as the pause reasons and the setting say.
+  void ApplySoundPause();
   // Coverage and screen saver, read again from the X server.
   void CheckVisibility();
   // Lock and battery, as the system bus last said.
@@ -168,6 +174,10 @@ class Player : public QObject {
   QTimer tickTimer_;
   long frames_ = 0;
   long framesKept_ = 0;  // frames that looked like the one on screen, not drawn
+  QByteArray noScene_;   // why no scene could be loaded
+  bool pauseSoundsCovered_ = false;
+  bool soundPaused_ = false;
+  QString fallback_;     // why the demo plays instead of the scene played last
   unsigned paused_ = 0;
   DesktopWatch* watch_ = nullptr;
   SessionWatch* session_ = nullptr;

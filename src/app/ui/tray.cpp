@@ -89,12 +89,12 @@ TrayIcon::~TrayIcon() {
   delete menu_;
 }
 
-void TrayIcon::Add(int language) {
+void TrayIcon::Add(int language, const QString& note) {
   icon_->setToolTip(LoadString(language, 303));
   icon_->show();
   WatchEmbeddedIcon();
   balloonTitle_ = LoadString(language, 302);
-  balloonText_ = LoadString(language, 301);
+  balloonText_ = note.isEmpty() ? LoadString(language, 301) : note + "\n" + LoadString(language, 301);
   balloonTries_ = kBalloonTries;
   ShowBalloonWhenPlaced();
 }
