@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <stb/stb_image_write.h>
 
 #include "cli/arguments.h"
@@ -241,7 +242,12 @@ int Render(const std::vector<std::string>& args) {
   // before T are moved without being drawn (a drawing would only be thrown
   // away). The last seconds are drawn, for whatever keeps a picture from one
   // frame to the next.
-  constexpr double kDrawnSeconds = 2.0;
+  // The falling-code layer moves its rain as it is drawn: a scene with one is
+  // drawn at every step.
+  double drawnSeconds = 2.0;
+  for (const auto& slide : host.slideShow()->slides)
+    if (slide && slide->layer && std::u16string_view(slide->layer->ClassName()) == u"DS_MatrixCodeLight")
+      drawnSeconds = t;
   auto move = [&](double at) {
     g_clock.sceneTime = at;
     host.FrameMove(at);
@@ -249,7 +255,7 @@ int Render(const std::vector<std::string>& args) {
   constexpr long kProgressEvery = 500;
   const auto started = std::chrono::steady_clock::now();
   for (long k = 0; k < steps; ++k) {
-    if (k * step < t - kDrawnSeconds) move(k * step);
+    if (k * step < t - drawnSeconds) move(k * step);
     else frame(k * step);
     if (tty && steps >= kProgressEvery && k % kProgressEvery == 0 && k > 0) {
       double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
