@@ -4,7 +4,8 @@
 #      it, installed, run and removed;
 #   2. build-sanitize/, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      the same suite again: any finding (leaks included) ends the program and
-#      fails its test, and so fails this script.
+#      fails its test, and so fails this script;
+#   3. build-fuzz/, every fuzz target built with clang and run once over its corpus.
 # (--sanitize is still accepted and changes nothing: the sanitizer run is always on.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,3 +50,17 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 #   other window tests, in the test program's own process.
 (cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE soak -E '^(ProgramTest|BatteryTest)[.]' --timeout 600)
 echo "test.sh: sanitizer build and tests took $((SECONDS - start)) s"
+
+# 3. build-fuzz/: every fuzz target, built with clang in a lean tree of its own
+#    (only the libraries the targets link; about 9 CPU-minutes from cold), each
+#    run once over its corpus (fuzz/corpus/: seeds and saved crash inputs), so a
+#    target that stops building or an input that fails again fails this script.
+#    Its own tree rather than a clang sanitizer tree: the suite above stays on
+#    the compiler and runtime whose findings and suppressions are known, and
+#    coverage instrumentation would slow every sanitized test.
+start=$SECONDS
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVALE_FUZZ=ON \
+  -DMIREVALE_TESTS=OFF -DMIREVALE_PLAYER=OFF -DMIREVALE_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+cmake --build build-fuzz -j"$jobs"
+(cd build-fuzz && ctest --output-on-failure -j"$jobs" -L fuzz)
+echo "test.sh: fuzz targets built and run over their corpora in $((SECONDS - start)) s"

@@ -17,6 +17,7 @@
 #include "cli/arguments.h"
 #include "cli/command_table.h"
 #include "cli/option_parser.h"
+#include "sound/music_player.h"
 
 namespace mirevale::app {
 
@@ -112,6 +113,8 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   if (SendControlRequest(socketPath, ControlRequest::Quit) == SendResult::Delivered)
     QThread::msleep(kEarlierPlayerMs);
 
+  // Music folders of players that were killed before they could remove them.
+  PrivateRunDirectory::RemoveLeftovers();
   std::unique_ptr<SceneSurfaces> surfaces;
   if (options.desktop && kind == DesktopKind::kWayland) surfaces = std::make_unique<wayland::WaylandSurfaces>();
   Player player(options, std::make_unique<GlSceneHost>(commonRes), std::move(surfaces));

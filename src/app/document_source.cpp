@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "archive/source.h"
+#include "document/document.h"
 #include "document/document_file.h"
 
 namespace mirevale::app {
@@ -38,12 +39,22 @@ PlayedDocument ChooseDocument(const std::string& file, const std::string& self, 
   if (!file.empty()) return {FindDocument(file, self, storage), file, false};
   if (std::span<const uint8_t> packed = FindDocument("", self, storage); !packed.empty()) return {packed, "", true};
   if (remembered.empty()) return {};
+  auto demo = [&](const std::string& why) {
+    PlayedDocument none;
+    none.fallback = "the scene played last, \"" + remembered + "\", " + why + "; playing the demo scene";
+    std::cerr << "mirevale: " << none.fallback << "\n";
+    storage.clear();
+    return none;
+  };
   std::error_code ec;
-  if (!std::filesystem::exists(remembered, ec)) {
-    std::cerr << "mirevale: the scene played last, \"" << remembered << "\", is gone; playing the demo scene\n";
-    return {};
+  if (!std::filesystem::exists(remembered, ec)) return demo("is gone");
+  try {
+    PlayedDocument played{FindDocument(remembered, self, storage), remembered, false};
+    ReadDocument(played.bytes);  // read here, so that a broken one falls back like a missing one
+    return played;
+  } catch (const std::exception& e) {
+    return demo(std::string("cannot be played (") + e.what() + ")");
   }
-  return {FindDocument(remembered, self, storage), remembered, false};
 }
 
 }  // namespace mirevale::app

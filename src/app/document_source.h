@@ -22,11 +22,14 @@ struct PlayedDocument {
   std::span<const uint8_t> bytes;  // empty: none (the built-in demo)
   std::string file;                // the file it was read from; empty when packed or none
   bool packed = false;             // carried by the running program
+  std::string fallback;            // why the demo plays instead of the scene played last
 };
 
 // FILE when given; else the document packed into the program; else
 // `remembered` (the scene last played, at an autostart) while that file
-// exists; else none. Throws as FindDocument does.
+// exists and holds a document that reads; else none. A remembered scene that
+// is gone or broken is no reason for an empty desktop: the demo plays, and
+// `fallback` (also said on stderr) tells why. Throws as FindDocument does.
 PlayedDocument ChooseDocument(const std::string& file, const std::string& self, const std::string& remembered,
                               std::vector<uint8_t>& storage);
 

@@ -19,6 +19,7 @@
 
 #include "app/commands.h"
 #include "app/document_source.h"
+#include "archive/archive.h"
 #include "app/icons/icon_items.h"
 #include "app/icons/icon_view.h"
 #include "app/ui/links.h"
@@ -71,6 +72,7 @@ int Player::Start() {
   allMonitors_ = settings_.AllMonitors();
   pauseOnBattery_ = settings_.PauseOnBattery();
   batteryFps_ = settings_.BatteryFrameRate();
+  pauseSoundsCovered_ = settings_.PauseSoundsWhenCovered();
   if (Language() == kLanguageUnset) settings_.Set(Setting::Language, LanguageFromLocale(QLocale::system().language()));
 
   // The surfaces and their drawing side. The wallpaper is what the user came
@@ -115,11 +117,18 @@ int Player::Start() {
     scene_->SetDocumentPath(played.file);
     scene_->Load(played.bytes);
     if (!played.packed) RememberScene(played.file);
+    fallback_ = QString::fromStdString(played.fallback);
   } catch (const std::exception& e) {
     std::string file = !options_.file.empty() ? options_.file : remembered;
-    std::cerr << "mirevale: " << kWrongFormat << " "
-              << (file.empty() ? std::string("(the packed document)") : file) << ": " << e.what()
-              << "\n";
+    // A file that cannot be read at all says so (its message names it); only
+    // a document that reads wrong is a wrong format.
+    std::string what = dynamic_cast<const DocumentError*>(&e)
+                           ? std::string(kWrongFormat) + " " +
+                                 (file.empty() ? std::string("(the packed document)") : file) + ": " + e.what()
+                           : std::string(e.what());
+    std::cerr << "mirevale: " << what << "\n";
+    // `mirevale status` asked while the box is up says so.
+    noScene_ = QByteArray::fromStdString(what);
     QMessageBox box(QMessageBox::Critical, kMessageCaption, kWrongFormat, QMessageBox::Ok);
     box.exec();
     return 1;
@@ -141,7 +150,7 @@ int Player::Start() {
       },
       this);
   connect(tray_, &TrayIcon::Command, this, &Player::RunCommand);
-  tray_->Add(Language());
+  tray_->Add(Language(), fallback_);
 
   session_ = new SessionWatch(this);
   connect(session_, &SessionWatch::Changed, this, &Player::CheckSession);
@@ -224,17 +233,30 @@ void Player::DeviceError(const char* text) {
 void Player::SetPaused(PauseReason reason, bool on) {
   const unsigned before = paused_;
   paused_ = on ? paused_ | reason : paused_ & ~unsigned(reason);
-  if (finished_ || bool(before) == bool(paused_)) return;
+  if (finished_) return;
+  ApplySoundPause();
+  if (bool(before) == bool(paused_)) return;
   if (paused_) {
     tickTimer_.stop();
     clock_.Pause();
-    scene_->SetSoundPaused(true);
   } else {
     clock_.Resume();
-    scene_->SetSoundPaused(false);
     pacer_.DueIn(clock_.Now(), 0);
     tickTimer_.start(0);
   }
+}
+
+void Player::ApplySoundPause() {
+  const unsigned silencing = pauseSoundsCovered_ ? paused_ : paused_ & ~unsigned(kPausedCovered);
+  if ((silencing != 0) == soundPaused_) return;
+  soundPaused_ = silencing != 0;
+  scene_->SetSoundPaused(soundPaused_);
+}
+
+void Player::SetPauseSoundsWhenCovered(bool on) {
+  pauseSoundsCovered_ = on;
+  settings_.SetPauseSoundsWhenCovered(on);
+  if (!finished_) ApplySoundPause();
 }
 
 void Player::CheckVisibility() {
@@ -263,6 +285,7 @@ void Player::SetBatteryFrameRate(int fps) {
 }
 
 QByteArray Player::StatusText() {
+  if (!noScene_.isEmpty()) return "state: no scene loaded (" + noScene_ + ")\n";
   QByteArray text = "state: ";
   text += paused_ ? "paused (" + PauseReasonNames(paused_) + ")\n" : QByteArray("playing\n");
   text += "frames: " + QByteArray::number(qlonglong(frames_)) + "\n";

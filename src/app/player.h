@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QByteArray>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -90,6 +91,9 @@ class Player : public QObject {
   // "Pause on battery" and "Frame rate on battery" (0: no cap).
   void SetPauseOnBattery(bool on);
   void SetBatteryFrameRate(int fps);
+  // "Pause sounds when covered": sounds and music go on while the scene is
+  // covered unless this is set; every other pause silences them.
+  void SetPauseSoundsWhenCovered(bool on);
 
   SettingsStore& settings() { return settings_; }
   const Autorun& autorun() const { return autorun_; }
@@ -121,6 +125,8 @@ class Player : public QObject {
   void Tick();
   void FrameStep();
   void SetPaused(PauseReason reason, bool on);
+  // Sounds silenced or not, as the pause reasons and the setting say.
+  void ApplySoundPause();
   // Coverage and screen saver, read again from the surfaces.
   void CheckVisibility();
   // Lock and battery, as the system bus last said.
@@ -166,6 +172,10 @@ class Player : public QObject {
   QTimer tickTimer_;
   long frames_ = 0;
   long framesKept_ = 0;  // frames that looked like the one on screen, not drawn
+  QByteArray noScene_;   // why no scene could be loaded
+  bool pauseSoundsCovered_ = false;
+  bool soundPaused_ = false;
+  QString fallback_;     // why the demo plays instead of the scene played last
   unsigned paused_ = 0;
   // Handed to PresentFrame every frame: made once.
   std::function<void()> render_, renderAgain_;

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <stb/stb_image_write.h>
 
 #include "cli/arguments.h"
@@ -236,12 +238,32 @@ int Render(const std::vector<std::string>& args) {
   }
   double t = o.time.value_or(0);
   long steps = long(std::floor(t / step + 1e-9));
+  // The scene is what its moves make it: the steps up to the last seconds
+  // before T are moved without being drawn (a drawing would only be thrown
+  // away). The last seconds are drawn, for whatever keeps a picture from one
+  // frame to the next.
+  // The falling-code layer moves its rain as it is drawn: a scene with one is
+  // drawn at every step.
+  double drawnSeconds = 2.0;
+  for (const auto& slide : host.slideShow()->slides)
+    if (slide && slide->layer && std::u16string_view(slide->layer->ClassName()) == u"DS_MatrixCodeLight")
+      drawnSeconds = t;
+  auto move = [&](double at) {
+    g_clock.sceneTime = at;
+    host.FrameMove(at);
+  };
   constexpr long kProgressEvery = 500;
+  const auto started = std::chrono::steady_clock::now();
   for (long k = 0; k < steps; ++k) {
-    frame(k * step);
-    if (tty && steps >= kProgressEvery && k % kProgressEvery == 0) std::cerr << "\rstep " << k << " of " << steps << std::flush;
+    if (k * step < t - drawnSeconds) move(k * step);
+    else frame(k * step);
+    if (tty && steps >= kProgressEvery && k % kProgressEvery == 0 && k > 0) {
+      double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      std::cerr << "\rstep " << k << " of " << steps << ", about " << long(spent / double(k) * double(steps - k) + 0.5)
+                << " s to go   " << std::flush;
+    }
   }
-  if (tty && steps >= kProgressEvery) std::cerr << "\rstep " << steps << " of " << steps << "\n";
+  if (tty && steps >= kProgressEvery) std::cerr << "\rstep " << steps << " of " << steps << "                 \n";
   frame(t);
   if (!WritePng(o.out, *device, argb, rgba, png, &error)) {
     std::cerr << "mirevale render: " << error << "\n";

@@ -23,8 +23,13 @@ class PrivateRunDirectory {
   PrivateRunDirectory& operator=(const PrivateRunDirectory&) = delete;
 
   // Made on first use, under $XDG_RUNTIME_DIR when there is one, else the
-  // temporary directory; empty when it cannot be made.
+  // temporary directory; empty when it cannot be made. Its name carries this
+  // process's id and start time, so a later run can tell whether it is alive.
   const std::filesystem::path& Path();
+
+  // Removes the directories of this user's runs that ended without removing
+  // theirs (killed, or the power went): only those whose process is gone.
+  static void RemoveLeftovers();
 
  private:
   std::filesystem::path path_;

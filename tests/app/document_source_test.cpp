@@ -79,23 +79,29 @@ TEST_F(DocumentSourceTest, ChoosingTheDocumentToPlay) {
   std::string packed = Write("packed-player", PackDocument(program, bytes));
   std::string plain = Write("plain-player", program);
   std::string gone = (dir.path() + "/deleted.dds").toStdString();
+  std::string broken = Write("broken.dds", std::vector<uint8_t>{0xFF, 0xFE, 0xFF, 3, 'R', 0});
   struct Case {
     const char* name;
     std::string file, self, remembered;
     std::string expectFile;
     bool expectPacked, expectNone;
+    const char* expectFallback;  // part of the reason the demo plays, or empty
   } cases[] = {
-      {"FILE wins", file, packed, last, file, false, false},
-      {"the packed scene wins over the remembered one", "", packed, last, "", true, false},
-      {"the remembered scene", "", plain, last, last, false, false},
-      {"a remembered scene that is gone: the demo", "", plain, gone, "", false, true},
-      {"nothing at all: the demo", "", plain, "", "", false, true},
+      {"FILE wins", file, packed, last, file, false, false, ""},
+      {"the packed scene wins over the remembered one", "", packed, last, "", true, false, ""},
+      {"the remembered scene", "", plain, last, last, false, false, ""},
+      {"a remembered scene that is gone: the demo", "", plain, gone, "", false, true, "deleted.dds\", is gone"},
+      {"a remembered scene that is broken: the demo too", "", plain, broken, "", false, true,
+       "broken.dds\", cannot be played (at byte"},
+      {"nothing at all: the demo", "", plain, "", "", false, true, ""},
   };
   for (const Case& c : cases) {
     PlayedDocument played = ChooseDocument(c.file, c.self, c.remembered, storage);
     EXPECT_EQ(played.file, c.expectFile) << c.name;
     EXPECT_EQ(played.packed, c.expectPacked) << c.name;
     EXPECT_EQ(played.bytes.empty(), c.expectNone) << c.name;
+    if (*c.expectFallback) EXPECT_NE(played.fallback.find(c.expectFallback), std::string::npos) << played.fallback;
+    else EXPECT_EQ(played.fallback, "") << c.name;
   }
 }
 

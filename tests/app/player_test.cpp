@@ -3,12 +3,15 @@
 #include "app/player.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -300,6 +303,37 @@ TEST_F(PlayerTest, ChoosingDeutschRetextsTheOpenWindowAtOnce) {
   EXPECT_EQ(d.Control<QComboBox>(1022)->currentIndex(), 2) << "the priority stays selected";
   EXPECT_EQ(d.Control<QComboBox>(1022)->itemText(2), "Niedrig");
   EXPECT_EQ(d.Control<QAbstractButton>(2)->text(), "Dieses Fenster minimieren");
+}
+
+// Each control shows its whole text: in each language, at the default font
+// and a larger one, none is given less room than its size hint asks for.
+TEST_F(PlayerTest, EveryControlOfTheSettingsWindowGetsTheRoomItsTextNeeds) {
+  Start();
+  SettingsWindow& d = Dialog();
+  auto* tabs = d.Control<QTabWidget>(1025);
+  const QFont normal = QApplication::font();
+  QFont large = normal;
+  large.setPointSizeF(normal.pointSizeF() * 1.5);
+  for (const QFont& font : {normal, large}) {
+    QApplication::setFont(font);
+    for (int language : {0, 1, 2}) {
+      player->SetLanguage(language);
+      for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        d.layout()->activate();  // the layouts settle, as on a window opened with this font
+        QTest::qWait(50);
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+          bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w);
+          // Named ones only: the tab bar's own scroll buttons are Qt's.
+          if (!control || !w->isVisible() || w->objectName().isEmpty()) continue;
+          EXPECT_GE(w->width(), w->sizeHint().width())
+              << "control " << w->objectName().toStdString() << ", language " << language << ", font "
+              << font.pointSizeF() << " pt";
+        }
+      }
+    }
+  }
+  QApplication::setFont(normal);
 }
 
 TEST_F(PlayerTest, SpanishShowsEnglishTextsAndNoLanguageSelected) {

@@ -187,7 +187,15 @@ TEST_F(ProgramTest, ADocumentThatCannotBeReadShowsTheMessageAndExitsWithOne) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("RVL v 9 and then nothing that makes sense");
   f.close();
-  QProcess* player = Launch({bad});
+  // A runtime folder of its own, to see that nothing is left in it.
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  auto* player = new QProcess;
+  players.push_back(player);
+  player->setProcessEnvironment(env);
+  player->start(kProgram, {bad});
   QByteArray id;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -199,9 +207,19 @@ TEST_F(ProgramTest, ADocumentThatCannotBeReadShowsTheMessageAndExitsWithOne) {
   QTest::qWait(300);
   QDir().mkpath(test::ScreenshotDir());
   QGuiApplication::primaryScreen()->grabWindow(0).save(test::ScreenshotDir() + "/wrong-format.png");
+  // While the box is up, the player says why it plays nothing.
+  QProcess status;
+  status.setProcessEnvironment(env);
+  status.start(kProgram, {"status"});
+  ASSERT_TRUE(status.waitForFinished(5000));
+  QByteArray said = status.readAllStandardOutput();
+  EXPECT_TRUE(said.startsWith("state: no scene loaded (Cannot open file: Wrong file format.")) << said.toStdString();
   test::Run("xdotool", {"key", "--window", id, "Return"});
   ASSERT_TRUE(player->waitForFinished(5000));
   EXPECT_EQ(player->exitCode(), 1);
+  QStringList left = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  left.removeAll("pulse");  // the audio library's own
+  EXPECT_TRUE(left.isEmpty()) << "left in the runtime folder: " << left.join(" ").toStdString();
   QByteArray err = player->readAllStandardError();
   EXPECT_TRUE(err.contains("Cannot open file: Wrong file format.")) << err.toStdString();
   EXPECT_TRUE(err.contains("broken.dds")) << "the line names the file";
@@ -317,6 +335,31 @@ TEST_F(ProgramTest, TheControlSocketGoesOnEveryWayOut) {
       EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
     }
   }
+}
+
+// Without a control socket (its folder is a link, as a broken or hostile
+// runtime folder may have) a TERM still ends the player in order, taking its
+// music folder along; and music folders of players that were killed go at
+// the next start, while those of anything still running stay.
+TEST_F(ProgramTest, WithoutAControlSocketASignalLeavesNoMusicBehind) {
+  QTemporaryDir runtime, elsewhere;
+  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(QFile::link(elsewhere.path(), runtime.path() + "/mirevale"));
+  const QString killed = runtime.path() + "/mirevale-music-4194305.1-aaaaaa";  // no such process can exist
+  ASSERT_TRUE(QDir().mkpath(killed));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime.path());
+  QProcess player;
+  player.setProcessEnvironment(env);
+  player.start(kProgram, {"--window"});  // the demo, which has music
+  auto music = [&] { return QDir(runtime.path()).entryList({"mirevale-music-*"}, QDir::Dirs); };
+  ASSERT_TRUE(WaitFor([&] { return music().size() == 1 && !QFile::exists(killed); }, 15000)) << music().join(" ").toStdString();
+  QTest::qWait(500);  // well into its event loop
+  ::kill(pid_t(player.processId()), SIGTERM);
+  ASSERT_TRUE(player.waitForFinished(10000));
+  EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "ended in order, not by the signal";
+  EXPECT_TRUE(music().isEmpty()) << music().join(" ").toStdString();
+  EXPECT_TRUE(player.readAllStandardError().contains("cannot listen for control commands"));
 }
 
 // The menu entry runs `mirevale settings`: with no player it starts one with

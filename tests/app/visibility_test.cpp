@@ -154,7 +154,7 @@ TEST_P(CoverTest, WindowsOverTheWholeDesktopPauseThePlayer) {
   ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == kPausedCovered; }, 3000));
   std::cout << "paused " << t.elapsed() << " ms after the covering windows were shown\n";
   EXPECT_TRUE(player->StatusText().startsWith("state: paused (covered)\n"));
-  EXPECT_EQ(host->soundPaused, std::vector<bool>{true});
+  EXPECT_TRUE(host->soundPaused.empty()) << "sounds play on behind the covering windows";
   ExpectStill("covered");
 
   // One window gone is enough to be seen again.
@@ -163,7 +163,28 @@ TEST_P(CoverTest, WindowsOverTheWholeDesktopPauseThePlayer) {
   ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == 0; }, 3000));
   std::cout << "playing again " << t.elapsed() << " ms after a covering window went\n";
   EXPECT_TRUE(Moving());
+  EXPECT_TRUE(host->soundPaused.empty());
+}
+
+// "Pause sounds when covered" silences them while covered, also when set
+// while the cover is already there, and a stop silences them whatever it says.
+TEST_F(VisibilityTest, PauseSoundsWhenCoveredSilencesThemBehindWindows) {
+  Start();
+  QWidget cover;
+  cover.setAutoFillBackground(true);
+  cover.showFullScreen();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == kPausedCovered; }, 3000));
+  EXPECT_TRUE(host->soundPaused.empty());
+  player->SetPauseSoundsWhenCovered(true);
+  EXPECT_EQ(host->soundPaused, std::vector<bool>{true});
+  EXPECT_TRUE(player->settings().PauseSoundsWhenCovered());
+  cover.hide();
+  ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == 0; }, 3000));
   EXPECT_EQ(host->soundPaused, (std::vector<bool>{true, false}));
+  player->SetPauseSoundsWhenCovered(false);
+  player->Stop();
+  EXPECT_EQ(host->soundPaused, (std::vector<bool>{true, false, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CoverTest, ::testing::ValuesIn(kCovers),

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "sound/music_player.h"
@@ -213,6 +214,44 @@ TEST(PrivateRunDirectory, IsOwnerOnlyAndGoesAwayWithItsFiles) {
     EXPECT_EQ(fs::path(ToUtf8(f->data.name)).parent_path(), path);
   }
   EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(PrivateRunDirectory, LeftoversOfRunsThatEndedGoWhileLiveOnesStay) {
+  fs::path base = fs::temp_directory_path() / ("mirevale-leftovers-" + std::to_string(getpid()));
+  fs::create_directories(base / "elsewhere");
+  std::ofstream(base / "elsewhere" / "keep") << "x";
+  const char* before = getenv("XDG_RUNTIME_DIR");
+  std::string saved = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+  {
+    PrivateRunDirectory live;
+    ASSERT_FALSE(live.Path().empty());
+    std::string self = live.Path().filename().string();
+    std::string pidAndStart = self.substr(0, self.rfind('-'));  // "mirevale-music-PID.START"
+    long start = std::stol(pidAndStart.substr(pidAndStart.find('.') + 1));
+    // Beyond the largest process id Linux gives: that run is surely gone.
+    const fs::path dead = base / "mirevale-music-4194305.77-aaaaaa";
+    // This process's id with another start time: a run that ended before the id came back.
+    const fs::path reused = base / ("mirevale-music-" + std::to_string(getpid()) + "." + std::to_string(start + 1) + "-bbbbbb");
+    const fs::path foreign = base / "mirevale-music-cccccc";  // a name we do not give
+    const fs::path link = base / "mirevale-music-4194305.77-dddddd";
+    for (const fs::path& d : {dead, reused, foreign}) {
+      fs::create_directories(d);
+      std::ofstream(d / "song.mp3") << "x";
+    }
+    fs::create_directory_symlink(base / "elsewhere", link);
+
+    PrivateRunDirectory::RemoveLeftovers();
+    EXPECT_TRUE(fs::exists(live.Path()));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(base / "elsewhere" / "keep"));
+  }
+  if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(base);
 }
 
 }  // namespace

@@ -29,20 +29,18 @@ constexpr char kAnswer[] = "ok\n";
 // connection calls exit() when the server goes away, and a signal ends the
 // process without unwinding. Fixed storage, read by a signal handler.
 char gSocketPath[4096];
-char gSocketDir[4096];  // set only for the folder ControlSocketPath made
+char gSocketDir[4096];  // the folder ControlSocketPath made sure of
 ino_t gSocketInode = 0;
-QString* gRunFolder = nullptr;
 
 // Removes the socket only while it is still ours: a newer player may have
-// taken the path over meanwhile. Async-signal-safe.
+// taken the path over meanwhile; then the folder, when nothing else is in it,
+// so nothing of the run is left. Async-signal-safe.
 void RemoveOwnSocket() {
   struct stat st {};
-  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode) {
+  if (gSocketPath[0] && ::lstat(gSocketPath, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == gSocketInode)
     ::unlink(gSocketPath);
-    // The folder too, when nothing else is in it: nothing of the run is left.
-    if (gSocketDir[0]) ::rmdir(gSocketDir);
-  }
   gSocketPath[0] = '\0';
+  if (gSocketDir[0]) ::rmdir(gSocketDir);
 }
 
 void RemoveSocketAndDie(int sig) {
@@ -73,24 +71,21 @@ void OnQuitSignal(int sig) {
   RemoveSocketAndDie(sig);
 }
 
+void RemoveOnExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(RemoveOwnSocket);
+}
+
 void RemoveSocketOnExit(const QString& path) {
   QByteArray name = QFile::encodeName(path);
   struct stat st {};
   if (size_t(name.size()) >= sizeof gSocketPath || ::lstat(name.constData(), &st) != 0) return;
   std::memcpy(gSocketPath, name.constData(), size_t(name.size()) + 1);
-  const QString folder = QFileInfo(path).absolutePath();
-  QByteArray dir = QFile::encodeName(folder);
-  gSocketDir[0] = '\0';
-  if (gRunFolder && *gRunFolder == folder && size_t(dir.size()) < sizeof gSocketDir)
-    std::memcpy(gSocketDir, dir.constData(), size_t(dir.size()) + 1);
   gSocketInode = st.st_ino;
   RemoveAfterExit(name.toStdString());  // also when Qt's Wayland platform ends the process with _exit()
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(RemoveOwnSocket);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP})
-    if (::signal(sig, OnQuitSignal) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
+  RemoveOnExit();
 }
 
 }  // namespace
@@ -134,8 +129,13 @@ QString ControlSocketPath() {
     dir = QDir::tempPath() + "/mirevale-" + QString::number(::getuid());
   }
   if (!EnsurePrivateDirectory(dir)) return QString();
-  if (!gRunFolder) gRunFolder = new QString;
-  *gRunFolder = dir;
+  // Made here or not, the folder goes at exit when it is empty: a client
+  // asking with no player running leaves nothing behind either.
+  QByteArray name = QFile::encodeName(dir);
+  if (size_t(name.size()) < sizeof gSocketDir) {
+    std::memcpy(gSocketDir, name.constData(), size_t(name.size()) + 1);
+    RemoveOnExit();
+  }
   return dir + "/control";
 }
 
@@ -149,9 +149,14 @@ long PeerUid(qintptr socketDescriptor) {
 ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &ControlServer::Accept);
-  // TERM, INT and HUP reach the event loop through this pipe (one server a process).
+  // TERM, INT and HUP reach the event loop through this pipe (one server a
+  // process), whether or not the socket can be had: the player must end in
+  // order either way (its music files removed).
   if (gQuitPipe < 0 && ::pipe2(quitPipe_, O_CLOEXEC | O_NONBLOCK) == 0) {
     gQuitPipe = quitPipe_[1];
+    RemoveOnExit();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+      if (::signal(sig, OnQuitSignal) == SIG_IGN) ::signal(sig, SIG_IGN);  // keep what nohup asked for
     auto* notifier = new QSocketNotifier(quitPipe_[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
       char byte;
@@ -163,6 +168,8 @@ ControlServer::ControlServer(QObject* parent) : QObject(parent), server_(new QLo
 }
 
 ControlServer::~ControlServer() {
+  // Ours goes before the server removes whatever is at the path.
+  RemoveOwnSocket();
   if (quitPipe_[1] < 0) return;
   gQuitPipe = -1;  // a signal from now on ends the process at once
   ::close(quitPipe_[1]);

@@ -28,6 +28,7 @@ constexpr char kShowIcons[] = "Show desktop icons";
 constexpr char kMonitors[] = "Monitors";
 constexpr char kPauseOnBattery[] = "Pause on battery";
 constexpr char kBatteryFrameRate[] = "Frame rate on battery";
+constexpr char kPauseSoundsCovered[] = "Pause sounds when covered";
 
 // The file's bytes, or nothing when it is missing, unreadable or too large to
 // be ours. A file with NUL bytes is not text: treated the same way.
@@ -141,6 +142,10 @@ int SettingsStore::BatteryFrameRate() const {
 }
 
 void SettingsStore::SetBatteryFrameRate(int fps) { WriteValue(kBatteryFrameRate, fps > 0 ? fps : 0); }
+
+bool SettingsStore::PauseSoundsWhenCovered() const { return ReadValue(kPauseSoundsCovered).value_or(0) != 0; }
+
+void SettingsStore::SetPauseSoundsWhenCovered(bool on) { WriteValue(kPauseSoundsCovered, on ? 1 : 0); }
 
 QString SettingsStore::Scene() const {
   std::optional<QByteArray> text = ReadText(kScene);

@@ -69,6 +69,10 @@ class SettingsStore {
   // 0, missing or malformed: no limit beyond "Sleep time".
   int BatteryFrameRate() const;
   void SetBatteryFrameRate(int fps);
+  // "Pause sounds when covered": 1 silences sounds and music while other
+  // windows cover the scene; missing counts as 0 (they play on).
+  bool PauseSoundsWhenCovered() const;
+  void SetPauseSoundsWhenCovered(bool on);
 
   const QString& path() const { return path_; }
 

@@ -32,7 +32,7 @@ constexpr struct {
 } kTexts[] = {
     {1029, 306}, {1009, 308}, {1017, 309}, {1018, 310}, {1007, 311}, {1028, 312}, {1004, 313},
     {1005, 314}, {2, 315},    {1030, 319}, {1031, 320}, {1023, 325}, {1016, 326}, {1040, 327},
-    {1042, 330}, {1043, 331},
+    {1042, 330}, {1043, 331}, {1045, 333},
 };
 
 }  // namespace
@@ -52,9 +52,10 @@ void SettingsWindow::Build() {
   QPixmap picture(":/art/banner.jpg");
   banner->setPixmap(picture);  // a missing picture draws nothing
   banner->setFixedSize(picture.isNull() ? QSize(0, 0) : picture.size());
-  root->addWidget(banner);
-  // The window is as wide as its banner, whatever the language.
-  if (!picture.isNull()) setFixedWidth(picture.width());
+  root->addWidget(banner, 0, Qt::AlignHCenter);
+  // As wide as the banner, and wider where a language or a large font needs
+  // it: the window is never smaller than what its controls' texts need.
+  root->setSizeConstraint(QLayout::SetMinimumSize);
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(10, 0, 10, 0);
@@ -102,7 +103,9 @@ void SettingsWindow::Build() {
   sg->addWidget(volume, 0, 1);
   auto* mute = Named(new QCheckBox, 1016);
   sg->addWidget(mute, 1, 0, 1, 2);
-  sg->setRowStretch(2, 1);
+  auto* soundsCovered = Named(new QCheckBox, 1045);
+  sg->addWidget(soundsCovered, 2, 0, 1, 2);
+  sg->setRowStretch(3, 1);
   tabs_->addTab(sound, QString());
 
   auto* noStartup = Named(new QCheckBox, 1009);
@@ -146,6 +149,7 @@ void SettingsWindow::Build() {
   autorun->setChecked(player_.autorun().IsOn());
   batteryPause->setChecked(s.PauseOnBattery());
   batteryRate->setValue(s.BatteryFrameRate());
+  soundsCovered->setChecked(s.PauseSoundsWhenCovered());
 
   // Commands. Check boxes act on a user click only, never on a programmatic
   // update from the menu.
@@ -169,6 +173,7 @@ void SettingsWindow::Build() {
   connect(language, &QComboBox::activated, this, [this](int i) { player_.SetLanguage(i); });
   connect(Control<QComboBox>(1032), &QComboBox::activated, this, [this](int i) { player_.SetPicturePosition(i); });
   connect(batteryPause, &QCheckBox::clicked, this, [this](bool on) { player_.SetPauseOnBattery(on); });
+  connect(soundsCovered, &QCheckBox::clicked, this, [this](bool on) { player_.SetPauseSoundsWhenCovered(on); });
   connect(batteryRate, &QSpinBox::valueChanged, this, [this](int fps) { player_.SetBatteryFrameRate(fps); });
   connect(Control<QComboBox>(1041), &QComboBox::activated, this, [this](int i) { player_.SetAllMonitors(i == 1); });
 }
@@ -194,6 +199,11 @@ void SettingsWindow::ApplyTexts() {
   FillList(1022, 316, s.Get(Setting::SleepTime));
   FillList(1032, 321, s.Get(Setting::PicPos));
   FillList(1041, 328, s.AllMonitors() ? 1 : 0, 2);
+  // Lists as wide as their longest entry in this language, never squeezed.
+  for (QComboBox* box : findChildren<QComboBox*>()) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+  }
   // 0 frames a second: no cap.
   Control<QSpinBox>(1044)->setSpecialValueText(LoadString(lang, 332));
   tabs_->setTabText(0, LoadString(lang, 304));

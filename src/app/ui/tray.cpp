@@ -90,7 +90,7 @@ TrayIcon::~TrayIcon() {
   delete menu_;
 }
 
-void TrayIcon::Add(int language) {
+void TrayIcon::Add(int language, const QString& note) {
   // Said once: on Wayland a tray needs a StatusNotifierItem host, which many
   // compositors' panels lack.
   static bool told = false;
@@ -104,7 +104,7 @@ void TrayIcon::Add(int language) {
   icon_->show();
   WatchEmbeddedIcon();
   balloonTitle_ = LoadString(language, 302);
-  balloonText_ = LoadString(language, 301);
+  balloonText_ = note.isEmpty() ? LoadString(language, 301) : note + "\n" + LoadString(language, 301);
   balloonTries_ = kBalloonTries;
   ShowBalloonWhenPlaced();
 }

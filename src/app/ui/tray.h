@@ -29,8 +29,9 @@ class TrayIcon : public QObject {
   explicit TrayIcon(std::function<MenuState()> state, QObject* parent = nullptr);
   ~TrayIcon() override;
 
-  // Shows the icon with the tip and balloon of `language`.
-  void Add(int language);
+  // Shows the icon with the tip and balloon of `language`; a `note` (such as
+  // why the demo plays) opens the balloon's text.
+  void Add(int language, const QString& note = {});
   void Remove();
   bool IsShown() const;
   // Whether the panel has placed the icon: until then its window sits at the
