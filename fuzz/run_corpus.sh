@@ -10,7 +10,9 @@ while [ $# -gt 0 ] && [ "${1#-}" != "$1" ]; do
   options+=("$1")
   shift
 done
-mapfile -t inputs < <(find "$@" -type f | sort)
+folders=()
+for f in "$@"; do [ -d "$f" ] && folders+=("$f"); done  # a target may have no seeds of its own
+mapfile -t inputs < <(find "${folders[@]}" -type f | sort)
 [ ${#inputs[@]} -gt 0 ] || { echo "no inputs in $*" >&2; exit 1; }
 # Given files rather than folders, libFuzzer runs each once and stops.
 exec "$target" "${options[@]}" "${inputs[@]}"
