@@ -119,6 +119,11 @@ void PictureSet::MakeNow(size_t i) {
   if (p.state == State::Uploading) Upload(p, int(p.height));
 }
 
+void PictureSet::MakeNow(const gfx::Texture* texture) {
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    if (texture && pictures_[i].texture.get() == texture) MakeNow(i);
+}
+
 void PictureSet::LetGo(Picture& p) {
   if (p.state == State::Idle || p.state == State::Failed) return;
   if (p.state == State::Queued) {

@@ -70,6 +70,8 @@ class PictureSet {
   void Show(int current, int next);
   // Texels now, whoever uses it (a copy is being drawn from it).
   void MakeNow(size_t picture);
+  // The same for the picture of a texture; nothing for a texture not of this set.
+  void MakeNow(const gfx::Texture* texture);
   // Once a frame: takes what the decoder has done and uploads a band of it.
   void Pump();
 

@@ -107,6 +107,9 @@ class ResourceStore {
   };
   // Slide `current` is shown and `next` follows: see PictureSet::Show.
   void ShowSlides(int current, int next) { pictures_.Show(current, next); }
+  // A picture's texels are about to be read (copied into another texture):
+  // made now if the store made it, whichever slide is shown.
+  void ReadingNow(const gfx::Texture* picture) { pictures_.MakeNow(picture); }
   // Once a frame: pictures decoded ahead reach the device.
   void Pump() { pictures_.Pump(); }
   // Nothing decoded ahead is in flight (PictureSet::Settled).
