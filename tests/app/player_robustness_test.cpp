@@ -151,14 +151,16 @@ TEST_F(PlayerRobustnessTest, TheScenePlayedIsRememberedForTheNextAutostart) {
   EXPECT_EQ(SettingsStore(settingsPath()).Scene().toStdString(), scene);
   player.reset();
 
-  // The next autostart plays it; a broken remembered file shows the usual message.
+  // The next autostart plays it; a remembered file broken since falls back to
+  // the demo, as a missing one does, with no box over an empty desktop.
   QFile::resize(QString::fromStdString(scene), 0);
   PlayerOptions login = Options();
   login.atLogin = true;
   BoxCloser box;
   box.Arm();
-  EXPECT_EQ(Start(login), 1) << "the remembered (now empty) file was the one played";
-  EXPECT_EQ(box.text, kWrongFormat);
+  EXPECT_EQ(Start(login), 0) << "a broken remembered file ended the autostart";
+  EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
+  EXPECT_EQ(player->scene().CurrentSlide().count > 0, true) << "the demo does not play";
   player.reset();
 
   // Playing the demo on purpose forgets the file again.
