@@ -242,12 +242,10 @@ int Render(const std::vector<std::string>& args) {
   // before T are moved without being drawn (a drawing would only be thrown
   // away). The last seconds are drawn, for whatever keeps a picture from one
   // frame to the next.
-  // The falling-code layer moves its rain as it is drawn: a scene with one is
-  // drawn at every step.
+  // A layer that moves as it is drawn (falling code) is drawn at every step.
   double drawnSeconds = 2.0;
   for (const auto& slide : host.slideShow()->slides)
-    if (slide && slide->layer && std::u16string_view(slide->layer->ClassName()) == u"DS_MatrixCodeLight")
-      drawnSeconds = t;
+    if (slide && slide->layer && slide->layer->MovesWhenDrawn()) drawnSeconds = t;
   auto move = [&](double at) {
     g_clock.sceneTime = at;
     host.FrameMove(at);

@@ -24,6 +24,8 @@ class DS_MatrixCodeLight : public DS_2D_Light {
   void OnLostDevice() override;
   void FrameMove(float t) override;
   void DrawBackground(int pass) override;
+  // The rain falls as it is drawn.
+  bool MovesWhenDrawn() const override { return true; }
   void SetPicturePosition(int mode) override;
 
   const CodeRain& rain() const { return rain_; }

@@ -74,6 +74,9 @@ class DS_2D_Light : public DS_IOF_Item {
   virtual void DrawMargins();
   virtual void DrawFadeQuad(const FadeQuad* quad);
   virtual bool NeedsOwnPass() const { return false; }
+  // Whether drawing moves the layer on (not FrameMove alone): a seek must then
+  // draw every step on the way instead of only moving the scene.
+  virtual bool MovesWhenDrawn() const { return false; }
 
   // [SECTION] Off-screen targets
   virtual void BeginOffscreen();
