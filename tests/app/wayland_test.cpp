@@ -38,22 +38,11 @@
 #include "app_test_support.h"
 #include "sway_session.h"
 #include "virtual_pointer.h"
+#include "wait_for.h"
 
 namespace mirevale::app::test {
 
 namespace {
-
-template <typename F>
-bool WaitFor(F ready, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!ready()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 // How far `image` is from `colour` at its worst pixel (0: everywhere exactly).
 int Distance(const QImage& image, QColor colour, QRect area = {}) {

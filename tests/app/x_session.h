@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "wait_for.h"
+
 namespace mirevale::app::test {
 
 class XSession {
@@ -45,24 +47,4 @@ std::vector<unsigned long> Stacking();
 // somewhere inside tint2's panel.
 bool EmbeddedInPanel(const char* name);
 
-// Processes events until `ready` or `ms` pass.
-template <typename F>
-bool WaitFor(F ready, int ms);
-
 }  // namespace mirevale::app::test
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
-template <typename F>
-bool mirevale::app::test::WaitFor(F ready, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!ready()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return true;
-}

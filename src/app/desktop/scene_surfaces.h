@@ -38,6 +38,8 @@
 // connection of its own is read through a QSocketNotifier).
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -130,6 +132,20 @@ class SceneSurfaces : public QObject {
   // icons) as QMouseEvent and QKeyEvent, positions in the surface's logical
   // pixels; null: to nobody, and nothing is grabbed.
   virtual void SetInputTarget(QObject* target) = 0;
+
+ protected:
+  // For the implementations' event filters: the mouse and key events the
+  // icons take go to `target`; true when it took one (it goes no further).
+  static bool ForwardInput(QObject* target, QEvent* event) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress: return QCoreApplication::sendEvent(target, event);
+      default: return false;
+    }
+  }
 
  signals:
   // Draw a frame now: a surface was exposed again.

@@ -112,15 +112,7 @@ void WaylandSurfaces::SetInputTarget(QObject* target) {
 }
 
 bool WaylandSurfaces::eventFilter(QObject* watched, QEvent* event) {
-  if (!input_ || watched != desktop_->inputWindow()) return false;
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress: return QCoreApplication::sendEvent(input_, event);
-    default: return false;
-  }
+  return input_ && watched == desktop_->inputWindow() && ForwardInput(input_, event);
 }
 
 }  // namespace mirevale::app::wayland

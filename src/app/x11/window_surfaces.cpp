@@ -218,15 +218,7 @@ std::vector<DesktopMonitor> WindowSurfaces::Monitors() const {
 // The icons see the main window's mouse and keys; what they take (a key they
 // act on) goes no further.
 bool WindowSurfaces::eventFilter(QObject* watched, QEvent* event) {
-  if (!input_ || watched != window_.get()) return false;
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress: return QCoreApplication::sendEvent(input_, event);
-    default: return false;
-  }
+  return input_ && watched == window_.get() && ForwardInput(input_, event);
 }
 
 }  // namespace mirevale::app
