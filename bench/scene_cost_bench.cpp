@@ -94,7 +94,7 @@ class SceneRun {
   SceneRun(const SceneFile& file, SoundDevice* sound) : device_(kW, kH), host_(device_) {
     host_.context().sound = sound;
     // The scenes' notes (a default program used, say) are not what is measured.
-    device_.GetLog().SetSink([](std::string_view) {});
+    device_.GetLog().SetSink([](gfx::LogLevel, std::string_view) {});
     std::ifstream in(file.path);
     Json json = Json::parse(in);
     Document doc = DocumentFromJson(json, file.path.parent_path());

@@ -41,10 +41,11 @@ scene=${SCENE:-}
 play_args=()
 [ -n "$scene" ] && play_args=("$(realpath "$scene")")
 
-ticks=$(getconf CLK_TCK)
-# measure PID FRAMES_COMMAND: "cpu_s_per_s peak_mb frames_per_s" over the window.
+# shellcheck source=scripts/sample-process.sh
+. scripts/sample-process.sh
+# measure PID FRAMES_COMMAND LOG: "cpu_s_per_s peak_mb frames_per_s" over the window.
 measure() {
-  local pid=$1 frames=$2 log=$3 start end peak=0 rss t0 t1 f0 f1
+  local pid=$1 frames=$2 log=$3
   # Started (it answers `status`) before the warm-up: a loaded machine starts slowly.
   for _ in $(seq 120); do
     [ -n "$($frames)" ] && break
@@ -53,20 +54,7 @@ measure() {
   done
   sleep "$warmup"
   kill -0 "$pid" 2>/dev/null || { echo "measure-wayland: the player ended during the warm-up:" >&2; cat "$log" >&2; return 1; }
-  cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-  f0=$($frames)
-  start=$(cpu)
-  t0=$(date +%s.%N)
-  for _ in $(seq $((seconds * 4))); do
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-    [ "$rss" -gt "$peak" ] && peak=$rss
-    sleep 0.25
-  done
-  end=$(cpu)
-  t1=$(date +%s.%N)
-  f1=$($frames)
-  echo "$end $start $ticks $t1 $t0 $peak $f1 $f0" |
-    awk '{ printf "%.3f %.1f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024, ($7 - $8) / ($4 - $5) }'
+  sample_process "$pid" "$seconds" "$frames"
 }
 
 # play NAME ENV...: the player with a private home and the given environment.

@@ -91,29 +91,14 @@ openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 1
 
-ticks=$(getconf CLK_TCK)
-# measure PID [FRAMES_COMMAND]: waits the warm-up, then samples the process's CPU
-# time and resident memory every quarter second for the window. Prints
-# "cpu_s_per_s peak_mb frames_per_s" (frames: what FRAMES_COMMAND counts, else 30:
-# the video's rate). A loaded machine draws fewer frames: CPU per frame tells.
+# shellcheck source=scripts/sample-process.sh
+. scripts/sample-process.sh
+# measure PID [FRAMES_COMMAND]: waits the warm-up, then samples the process for
+# the window (sample_process). A loaded machine draws fewer frames: CPU per frame tells.
 measure() {
-  local pid=$1 frames=${2:-} start end peak=0 rss t0 t1 f0=0 f1=0
   sleep "$warmup"
-  kill -0 "$pid" 2>/dev/null || { echo "measure: the program ended during the warm-up" >&2; return 1; }
-  cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-  [ -n "$frames" ] && f0=$($frames)
-  start=$(cpu)
-  t0=$(date +%s.%N)
-  for _ in $(seq $((seconds * 4))); do
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
-    [ "$rss" -gt "$peak" ] && peak=$rss
-    sleep 0.25
-  done
-  end=$(cpu)
-  t1=$(date +%s.%N)
-  [ -n "$frames" ] && f1=$($frames)
-  echo "$end $start $ticks $t1 $t0 $peak $f1 $f0 ${frames:+1}" |
-    awk '{ fps = $9 ? ($7 - $8) / ($4 - $5) : 30; printf "%.3f %.1f %.1f\n", ($1 - $2) / $3 / ($4 - $5), $6 / 1024, fps }'
+  kill -0 "$1" 2>/dev/null || { echo "measure: the program ended during the warm-up" >&2; return 1; }
+  sample_process "$1" "$seconds" "${2:-}"
 }
 
 echo "measure: mpv plays the video full screen for ${warmup} + ${seconds} s" >&2

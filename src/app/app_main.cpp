@@ -11,6 +11,7 @@
 #include "app/desktop/desktop_choice.h"
 #include "app/gl_scene_host.h"
 #include "app/player.h"
+#include "app/player_log.h"
 #include "app/ui/program_icon.h"
 #include "app/wayland/exit_sentinel.h"
 #include "app/wayland/wayland_surfaces.h"
@@ -38,7 +39,7 @@ bool ForcedDesktop(const std::string& option, std::optional<DesktopKind>* forced
   if (value.empty()) return true;
   *forced = ParseDesktopKind(value);
   if (*forced) return true;
-  std::cerr << "mirevale: " << from << ": \"" << value << "\" is neither x11 nor wayland\n";
+  Say(gfx::LogLevel::Error, from + ": \"" + value + "\" is neither x11 nor wayland");
   return false;
 }
 
@@ -81,7 +82,7 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   if (options.desktop) {
     kind = ChooseDesktop(forced, {WaylandLayerShellAvailable, X11DisplayAvailable});
     if (!kind) {
-      std::cerr << "mirevale: " << kNoDesktop << "\n";
+      Say(gfx::LogLevel::Error, kNoDesktop);
       return 1;
     }
   } else {
@@ -89,7 +90,7 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
     kind = forced;
     if (!kind && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      std::cerr << "mirevale: no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+      Say(gfx::LogLevel::Error, "no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
       return 1;
     }
   }
@@ -120,7 +121,7 @@ int RunPlayer(int argc, char** argv, const std::string& program, bool lastScene)
   Player player(options, std::make_unique<GlSceneHost>(commonRes), std::move(surfaces));
   ControlServer control;
   if (!control.Listen(socketPath))
-    std::cerr << "mirevale: cannot listen for control commands; stop, resume and quit will not reach this player\n";
+    Say(gfx::LogLevel::Warning, "cannot listen for control commands; stop, resume and quit will not reach this player");
   control.SetStatusText([&player] { return player.StatusText(); });
   QObject::connect(&control, &ControlServer::Requested, &player, [&player](ControlRequest r) {
     switch (r) {

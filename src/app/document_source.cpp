@@ -1,8 +1,8 @@
 #include "app/document_source.h"
 
 #include <filesystem>
-#include <iostream>
 
+#include "app/player_log.h"
 #include "archive/archive.h"
 #include "archive/source.h"
 #include "document/document.h"
@@ -42,7 +42,7 @@ PlayedDocument ChooseDocument(const std::string& file, const std::string& self, 
   auto demo = [&](const std::string& why) {
     PlayedDocument none;
     none.fallback = "the scene played last, \"" + remembered + "\", " + why + "; playing the demo scene";
-    std::cerr << "mirevale: " << none.fallback << "\n";
+    Say(gfx::LogLevel::Warning, none.fallback);
     storage.clear();
     return none;
   };

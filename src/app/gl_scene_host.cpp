@@ -1,9 +1,9 @@
 #include "app/gl_scene_host.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <malloc.h>
 
+#include "app/player_log.h"
 #include "app/wayland/exit_sentinel.h"
 #include "demo/demo_document.h"
 #include "gfx/gl_device.h"
@@ -35,7 +35,7 @@ void RemoveAtExit(const std::filesystem::path& dir) {
 
 }  // namespace
 
-GlSceneHost::GlSceneHost(std::string commonRes) : soundKeeper_(std::cerr), commonRes_(std::move(commonRes)) {}
+GlSceneHost::GlSceneHost(std::string commonRes) : soundKeeper_(PlayerLog()), commonRes_(std::move(commonRes)) {}
 
 GlSceneHost::~GlSceneHost() {
   icons_.reset();
@@ -52,9 +52,9 @@ bool GlSceneHost::CreateDevice(std::unique_ptr<gfx::GlContext> context, int widt
   // untouched pages cost nothing and which are returned when freed. Fixed here.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   std::string error;
-  device_ = gfx::CreateGlDevice(std::move(context), width, height, &error, gfx::Format::X8R8G8B8);
+  device_ = gfx::CreateGlDevice(std::move(context), width, height, &error, gfx::Format::X8R8G8B8, &PlayerLog());
   if (!device_) {
-    std::cerr << "mirevale: " << error << "\n";
+    Say(gfx::LogLevel::Error, error);
     return false;
   }
   StartSound();
@@ -69,7 +69,8 @@ bool GlSceneHost::CreateDevice(std::unique_ptr<gfx::GlContext> context, int widt
 void GlSceneHost::Resize(int width, int height) {
   if (!device_ || (device_->BackBufferWidth() == width && device_->BackBufferHeight() == height)) return;
   if (!gfx::ResizeGlDevice(*device_, width, height)) {
-    std::cerr << "mirevale: cannot resize the drawing to " << width << "x" << height << "; it is shown scaled\n";
+    Say(gfx::LogLevel::Warning, "cannot resize the drawing to " + std::to_string(width) + "x" + std::to_string(height) +
+                     "; it is shown scaled");
     return;
   }
   if (host_) host_->Resize(width, height);
@@ -79,7 +80,7 @@ void GlSceneHost::Resize(int width, int height) {
 void GlSceneHost::Load(std::span<const uint8_t> document) {
   if (document.empty()) document = DemoDocument();
   host_->Load(document, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {
-    return modules_.Find(name, type, id);
+    return modules_.Find(name, type, id, &device_->GetLog());
   });
   StartMusic();
 }
@@ -91,7 +92,7 @@ void GlSceneHost::SetDocumentPath(const std::string& path) {
   else if (!path.empty()) dll = CommonResBeside(path);
   std::string error;
   if (dll && !modules_.SetCommonResPath(*dll, &error))
-    std::cerr << "mirevale: " << error << " (using the built-in resources)\n";
+    Say(gfx::LogLevel::Warning, error + " (using the built-in resources)");
 }
 
 bool GlSceneHost::HasScene() const { return host_ && host_->HasScene(); }
@@ -155,7 +156,7 @@ void GlSceneHost::StartMusic() {
   if (!music_ || !show || show->musicFiles.empty()) return;
   const std::filesystem::path& dir = musicDir_.Path();
   if (dir.empty()) {
-    std::cerr << "mirevale: no private folder for the music files (the music stays silent)\n";
+    Say(gfx::LogLevel::Warning, "no private folder for the music files (the music stays silent)");
     return;
   }
   RemoveAtExit(dir);

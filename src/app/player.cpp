@@ -15,10 +15,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <algorithm>
-#include <iostream>
 
 #include "app/commands.h"
 #include "app/document_source.h"
+#include "app/player_log.h"
 #include "archive/archive.h"
 #include "app/icons/icon_items.h"
 #include "app/icons/icon_view.h"
@@ -63,17 +63,17 @@ Player::~Player() {
   scene_.reset();
 }
 
-int Player::Language() { return settings_.Get(Setting::Language); }
+int Player::Language() { return settings_.Get(settings::kLanguage); }
 
 int Player::Start() {
   // Settings and language.
-  showDialog_ = settings_.ShowDialog();
-  ownIcons_ = settings_.ShowIcons();
-  allMonitors_ = settings_.AllMonitors();
-  pauseOnBattery_ = settings_.PauseOnBattery();
-  batteryFps_ = settings_.BatteryFrameRate();
-  pauseSoundsCovered_ = settings_.PauseSoundsWhenCovered();
-  if (Language() == kLanguageUnset) settings_.Set(Setting::Language, LanguageFromLocale(QLocale::system().language()));
+  showDialog_ = settings_.Get(settings::kShowDialog);
+  ownIcons_ = settings_.Get(settings::kShowIcons);
+  allMonitors_ = settings_.Get(settings::kMonitors) == 1;
+  pauseOnBattery_ = settings_.Get(settings::kPauseOnBattery);
+  batteryFps_ = settings_.Get(settings::kBatteryFrameRate);
+  pauseSoundsCovered_ = settings_.Get(settings::kPauseSoundsWhenCovered);
+  if (Language() == kLanguageUnset) settings_.Set(settings::kLanguage, LanguageFromLocale(QLocale::system().language()));
 
   // The surfaces and their drawing side. The wallpaper is what the user came
   // for: the desktop is shown, unless this is a log-in start, where it is
@@ -82,17 +82,17 @@ int Player::Start() {
   surfaceOptions.allMonitors = allMonitors_;
   surfaceOptions.windowSize = options_.windowSize;
   surfaceOptions.showDesktop = options_.desktop && !autorun_.IsOn();
-  surfaceOptions.output = settings_.Output();
+  surfaceOptions.output = settings_.Get(settings::kOutput);
   std::string why;
   if (!surfaces_->Open(surfaceOptions, &why)) {
-    std::cerr << "mirevale: " << why << "\n";
+    Say(gfx::LogLevel::Error, why);
     DeviceError(kDeviceCreateFailed);
     return 1;
   }
   opened_ = true;
   const QSize px = surfaces_->MainPixels();
   if (!scene_->CreateDevice(surfaces_->DeviceContext(), px.width(), px.height())) {
-    std::cerr << "mirevale: cannot set up drawing in the player window\n";
+    Say(gfx::LogLevel::Error, "cannot set up drawing in the player window");
     DeviceError(kDeviceCreateFailed);
     return 1;
   }
@@ -105,13 +105,13 @@ int Player::Start() {
   connect(surfaces_.get(), &SceneSurfaces::MainResized, this, &Player::FollowMainSize);
   connect(surfaces_.get(), &SceneSurfaces::CloseRequested, this, &Player::Quit);
   connect(surfaces_.get(), &SceneSurfaces::Lost, this, [this](const QString& why) {
-    std::cerr << "mirevale: " << why.toStdString() << "; the player ends\n";
+    Say(gfx::LogLevel::Error, why.toStdString() + "; the player ends");
     Finish(1);
   });
 
   // The scene.
   // An autostart, or a start from the menu, plays the scene the user chose last, not the demo.
-  const std::string remembered = options_.lastScene ? settings_.Scene().toStdString() : std::string();
+  const std::string remembered = options_.lastScene ? settings_.Get(settings::kScene).toStdString() : std::string();
   try {
     PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
     scene_->SetDocumentPath(played.file);
@@ -126,15 +126,15 @@ int Player::Start() {
                            ? std::string(kWrongFormat) + " " +
                                  (file.empty() ? std::string("(the packed document)") : file) + ": " + e.what()
                            : std::string(e.what());
-    std::cerr << "mirevale: " << what << "\n";
+    Say(gfx::LogLevel::Error, what);
     // `mirevale status` asked while the box is up says so.
     noScene_ = QByteArray::fromStdString(what);
     QMessageBox box(QMessageBox::Critical, kMessageCaption, kWrongFormat, QMessageBox::Ok);
     box.exec();
     return 1;
   }
-  scene_->SetPicturePosition(settings_.Get(Setting::PicPos));
-  scene_->SetIconFilter(settings_.Get(Setting::IconSmoothing) ? 2 : 1);
+  scene_->SetPicturePosition(settings_.Get(settings::kPicPos));
+  scene_->SetIconFilter(settings_.Get(settings::kIconSmoothing) ? 2 : 1);
   scene_->SetOwnIcons(ownIcons_);
   ApplySound();
   surfaces_->SetShown(true);
@@ -145,8 +145,8 @@ int Player::Start() {
   if (showDialog_) settingsWindow_->show();
   tray_ = new TrayIcon(
       [this] {
-        return MenuState{Language(), settings_.Get(Setting::PicPos), AreIconsShown(),
-                         settings_.Get(Setting::IconSmoothing) != 0};
+        return MenuState{Language(), settings_.Get(settings::kPicPos), AreIconsShown(),
+                         settings_.Get(settings::kIconSmoothing) != 0};
       },
       this);
   connect(tray_, &TrayIcon::Command, this, &Player::RunCommand);
@@ -167,7 +167,7 @@ int Player::Start() {
 void Player::Tick() {
   if (finished_ || paused_) return;
   // "Sleep time" is read at every tick: a change applies at the next frame.
-  int interval = FrameIntervalMs(settings_.Get(Setting::SleepTime));
+  int interval = FrameIntervalMs(settings_.Get(settings::kSleepTime));
   // Frames beyond what the monitor shows are never seen ("Sleep time" 0 asks for 100 a second).
   interval = CappedIntervalMs(interval, surfaces_->RefreshRate());
   if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
@@ -180,7 +180,7 @@ void Player::FrameStep() {
   bool current = surfaces_->MakeCurrent();
   if (surfaces_->ContextLost() || (current && scene_->DeviceLost())) {
     if (!RecoverDevice()) {
-      std::cerr << "mirevale: the OpenGL context was lost and cannot be made again\n";
+      Say(gfx::LogLevel::Error, "the OpenGL context was lost and cannot be made again");
       DeviceError(kDeviceResetFailed);
       Finish(1);
     }
@@ -204,7 +204,7 @@ bool Player::DrawAndPresent() { return surfaces_->PresentFrame(render_, renderAg
 
 void Player::SetAllMonitors(bool all) {
   allMonitors_ = all;
-  settings_.SetAllMonitors(all);
+  settings_.Set(settings::kMonitors, all ? 1 : 0);
   if (finished_ || !opened_) return;
   surfaces_->SetAllMonitors(all);
   scene_->SetFrameShownAgain(surfaces_->Count() > 1);
@@ -255,7 +255,7 @@ void Player::ApplySoundPause() {
 
 void Player::SetPauseSoundsWhenCovered(bool on) {
   pauseSoundsCovered_ = on;
-  settings_.SetPauseSoundsWhenCovered(on);
+  settings_.Set(settings::kPauseSoundsWhenCovered, on);
   if (!finished_) ApplySoundPause();
 }
 
@@ -275,13 +275,13 @@ void Player::CheckSession() {
 
 void Player::SetPauseOnBattery(bool on) {
   pauseOnBattery_ = on;
-  settings_.SetPauseOnBattery(on);
+  settings_.Set(settings::kPauseOnBattery, on);
   CheckSession();
 }
 
 void Player::SetBatteryFrameRate(int fps) {
   batteryFps_ = std::max(fps, 0);
-  settings_.SetBatteryFrameRate(batteryFps_);
+  settings_.Set(settings::kBatteryFrameRate, batteryFps_);
 }
 
 QByteArray Player::StatusText() {
@@ -321,7 +321,7 @@ void Player::RefreshIcons() {
 
 void Player::RememberScene(const std::string& file) {
   QString path = file.empty() ? QString() : QFileInfo(QString::fromStdString(file)).absoluteFilePath();
-  if (settings_.Scene() != path) settings_.SetScene(path);
+  if (settings_.Get(settings::kScene) != path) settings_.Set(settings::kScene, path);
 }
 
 void Player::RunCommand(int id) {
@@ -380,43 +380,43 @@ void Player::ToggleIcons() {
   // Hidden icons take no input: nothing is grabbed for them.
   if (opened_) surfaces_->SetInputTarget(shown && icons_ ? icons_.get() : nullptr);
   ownIcons_ = shown;
-  settings_.SetShowIcons(shown);
+  settings_.Set(settings::kShowIcons, shown);
   scene_->SetOwnIcons(shown);
   if (settingsWindow_) settingsWindow_->SetChecked(1017, shown);
 }
 
 void Player::ToggleMute() {
-  bool mute = settings_.Get(Setting::Mute) == 0;
-  settings_.Set(Setting::Mute, mute ? 1 : 0);
+  bool mute = settings_.Get(settings::kMute) == 0;
+  settings_.Set(settings::kMute, mute ? 1 : 0);
   ApplySound();
   if (settingsWindow_) settingsWindow_->SetChecked(1016, mute);
 }
 
 void Player::ToggleIconSmoothing() {
-  bool on = settings_.Get(Setting::IconSmoothing) == 0;
-  settings_.Set(Setting::IconSmoothing, on ? 1 : 0);
+  bool on = settings_.Get(settings::kIconSmoothing) == 0;
+  settings_.Set(settings::kIconSmoothing, on ? 1 : 0);
   scene_->SetIconFilter(on ? 2 : 1);
   if (settingsWindow_) settingsWindow_->SetChecked(1018, on);
 }
 
 void Player::SetPicturePosition(int mode) {
-  settings_.Set(Setting::PicPos, mode);
+  settings_.Set(settings::kPicPos, mode);
   scene_->SetPicturePosition(mode);
   if (settingsWindow_) settingsWindow_->Select(1032, mode);
 }
 
 void Player::SetLanguage(int language) {
-  settings_.Set(Setting::Language, language);
+  settings_.Set(settings::kLanguage, language);
   if (settingsWindow_) settingsWindow_->ApplyTexts();
 }
 
 void Player::SetVolume(int volume) {
-  settings_.Set(Setting::SoundVolume, volume);
+  settings_.Set(settings::kSoundVolume, volume);
   ApplySound();
 }
 
 void Player::ApplySound() {
-  scene_->ApplySound(settings_.Get(Setting::SoundVolume), settings_.Get(Setting::Mute) != 0);
+  scene_->ApplySound(settings_.Get(settings::kSoundVolume), settings_.Get(settings::kMute) != 0);
 }
 
 }  // namespace mirevale::app

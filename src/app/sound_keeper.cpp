@@ -1,13 +1,12 @@
 #include "app/sound_keeper.h"
 
-#include <ostream>
 #include <string>
 
 #include "sound/sdl_sound_device.h"
 
 namespace mirevale::app {
 
-SoundKeeper::SoundKeeper(std::ostream& say) : say_(say) {}
+SoundKeeper::SoundKeeper(gfx::Log& log) : log_(log) {}
 
 SoundKeeper::~SoundKeeper() = default;
 
@@ -15,7 +14,7 @@ SdlSoundDevice& SoundKeeper::Open() {
   if (!device_) {
     std::string error;
     device_ = SdlSoundDevice::OpenOrSilent(&error);
-    if (!device_->Connected()) say_ << "mirevale: " << error << " (the scene plays silently)\n" << std::flush;
+    if (!device_->Connected()) log_.Say(gfx::LogLevel::Warning, error + " (the scene plays silently)");
   }
   return *device_;
 }
@@ -35,17 +34,17 @@ void SoundKeeper::Check() {
     std::string error;
     // Another output may already be there (the default moved to it).
     if (device_->Reconnect(&error)) {
-      say_ << "mirevale: the audio device went away; the sounds play on the one now there\n" << std::flush;
+      log_.Say(gfx::LogLevel::Info, "the audio device went away; the sounds play on the one now there");
       return;
     }
-    say_ << "mirevale: the audio device went away (the scene plays silently until one is back)\n" << std::flush;
+    log_.Say(gfx::LogLevel::Warning, "the audio device went away (the scene plays silently until one is back)");
     return;
   }
   // Only an output SDL lists is tried: a failed open prints the audio
   // library's own complaints, which would come again every few seconds.
   if (!SdlSoundDevice::OutputListed()) return;
   std::string error;
-  if (device_->Reconnect(&error)) say_ << "mirevale: an audio device is there again; the sounds play on it\n" << std::flush;
+  if (device_->Reconnect(&error)) log_.Say(gfx::LogLevel::Info, "an audio device is there again; the sounds play on it");
 }
 
 }  // namespace mirevale::app

@@ -4,8 +4,9 @@
 // as soon as one is there.
 #pragma once
 
-#include <iosfwd>
 #include <memory>
+
+#include "gfx/log.h"
 
 namespace mirevale {
 class SdlSoundDevice;
@@ -19,8 +20,8 @@ class SoundKeeper {
   // a new output starts SDL's audio afresh (a few ms): never every frame.
   static constexpr double kCheckSeconds = 3.0;
 
-  // Messages ("mirevale: ...") go to `say`.
-  explicit SoundKeeper(std::ostream& say);
+  // What happens to the output is said in `log`.
+  explicit SoundKeeper(gfx::Log& log);
   ~SoundKeeper();
 
   // Opens the default output; the device exists either way and is kept.
@@ -33,7 +34,7 @@ class SoundKeeper {
  private:
   void Check();
 
-  std::ostream& say_;
+  gfx::Log& log_;
   std::unique_ptr<SdlSoundDevice> device_;
   double lastCheck_ = 0;
 };

@@ -33,10 +33,6 @@ void VisitBase(Archive& ar, Self* self) {
   ar.Section(Base::kClassName, Base::kVersion, [&](uint32_t v) { self->Base::Visit(ar, v); });
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 // Visits a fixed-place item (one read without a registry): its header, then its fields.
 template <class T>
 void VisitSection(Archive& ar, T& item) {

@@ -18,6 +18,38 @@ namespace {
 // Larger files are not documents, pictures or modules we could use.
 constexpr uint64_t kMaxReadBytes = uint64_t(1) << 31;
 
+// Every byte of `bytes` to `fd`, retrying short writes; errno on failure.
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The file a path names once symbolic links are followed: a link is written
+// through, never replaced by a file of its own. A link that leads nowhere names
+// the file to create; a loop is an error.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) return at;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(ELOOP));
+}
+
 }  // namespace
 
 DocumentBytes LocateDocument(std::span<const uint8_t> file) {
@@ -88,42 +120,6 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   }
   return bytes;
 }
-
-namespace {
-
-// Every byte of `bytes` to `fd`, retrying short writes; errno on failure.
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
-// The file a path names once symbolic links are followed: a link is written
-// through, never replaced by a file of its own. A link that leads nowhere names
-// the file to create; a loop is an error.
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
-  std::filesystem::path at = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    std::error_code ec;
-    std::filesystem::path to = std::filesystem::read_symlink(at, ec);
-    if (ec) return at;
-    at = to.is_absolute() ? to : at.parent_path() / to;
-  }
-  throw std::runtime_error("cannot write \"" + path.string() + "\": " + std::strerror(ELOOP));
-}
-
-}  // namespace
 
 void WriteFileBytes(const std::filesystem::path& given, std::span<const uint8_t> bytes, bool executable) {
   const std::filesystem::path path = FollowLinks(given);

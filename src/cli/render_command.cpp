@@ -199,7 +199,7 @@ int Render(const std::vector<std::string>& args) {
   RenderHost host(*device);
   host.SetPicturePosition(o.position);
   try {
-    host.Load(input.document, input.modules);
+    host.Load(input.document, input.Modules(host.log()));
   } catch (const std::exception& e) {
     std::cerr << kWrongFormat << "\n" << (o.demo ? "demo" : o.input) << ": " << e.what() << "\n";
     return 1;

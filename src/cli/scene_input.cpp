@@ -31,9 +31,13 @@ bool LoadSceneInput(const std::string& path, const std::string& commonRes, Scene
   if (dll && !out.resources->SetCommonResPath(*dll, warning)) {
     // The built-in pack keeps answering.
   }
-  std::shared_ptr<ModuleResources> res = out.resources;
-  out.modules = [res](std::u16string_view name, const ResourceId& type, uint32_t id) { return res->Find(name, type, id); };
   return true;
+}
+
+ModuleLookup SceneInput::Modules(gfx::Log& log) const {
+  return [res = resources, &log](std::u16string_view name, const ResourceId& type, uint32_t id) {
+    return res->Find(name, type, id, &log);
+  };
 }
 
 }  // namespace mirevale::cli

@@ -16,7 +16,8 @@ struct SceneInput {
   std::vector<uint8_t> storage;
   std::span<const uint8_t> document;
   std::shared_ptr<ModuleResources> resources = std::make_shared<ModuleResources>();
-  ModuleLookup modules;
+  // The module look-up a scene loads with; damaged entries are said in `log`.
+  ModuleLookup Modules(gfx::Log& log) const;
 };
 
 // `path` empty: the built-in demo scene. Module resources: `commonRes` when

@@ -6,7 +6,7 @@
 
 namespace mirevale {
 
-DS_BackgroundCopy::DS_BackgroundCopy() : DS_FX_Constructor({.effectId = 75, .program = "background_copy"}) {}
+DS_BackgroundCopy::DS_BackgroundCopy() : DS_FX_Constructor({.effect = kBackgroundCopyEffect}) {}
 
 void DS_BackgroundCopy::Visit(Archive& ar, uint32_t) {
   Store(ar, "area", area);

@@ -32,7 +32,7 @@ Vec2 DS_CentralBased::CenterUv() const {
 
 // ---- The four effects -------------------------------------------------------------
 
-DS_ExpandFX::DS_ExpandFX() : DS_CentralBased({.effectId = 102, .speedScale = 0.02f, .speedValue = 50, .program = "expand"}) {}
+DS_ExpandFX::DS_ExpandFX() : DS_CentralBased({.effect = kExpandEffect, .speedScale = 0.02f, .speedValue = 50}) {}
 
 void DS_ExpandFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "outAmount", outAmount);
@@ -41,7 +41,7 @@ void DS_ExpandFX::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_CentralBased>(ar, this);
 }
 
-DS_RadialWaveFX::DS_RadialWaveFX() : DS_CentralBased({.effectId = 103, .speedValue = 50, .program = "radial_wave"}) {}
+DS_RadialWaveFX::DS_RadialWaveFX() : DS_CentralBased({.effect = kRadialWaveEffect, .speedValue = 50}) {}
 
 void DS_RadialWaveFX::Visit(Archive& ar, uint32_t v) {
   if (v >= 2) {
@@ -53,7 +53,7 @@ void DS_RadialWaveFX::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_CentralBased>(ar, this);
 }
 
-DS_RotationFX::DS_RotationFX() : DS_CentralBased({.speedScale = 0.005f, .program = "rotation"}) {}
+DS_RotationFX::DS_RotationFX() : DS_CentralBased({.effect = kRotationEffect, .speedScale = 0.005f}) {}
 
 void DS_RotationFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "stretch", stretch);
@@ -62,7 +62,7 @@ void DS_RotationFX::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_CentralBased>(ar, this);
 }
 
-DS_BendFX::DS_BendFX() : DS_CentralBased({.speedScale = 0.02f, .program = "bend"}) {}
+DS_BendFX::DS_BendFX() : DS_CentralBased({.effect = kBendEffect, .speedScale = 0.02f}) {}
 
 void DS_BendFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "forwardAngle", forwardAngle);

@@ -33,7 +33,7 @@ void DS_DirectionBased::Visit(Archive& ar, uint32_t) {
 
 // ---- DS_MoveFX ------------------------------------------------------------------
 
-DS_MoveFX::DS_MoveFX() : DS_DirectionBased({.effectId = 91, .speedScale = 0.02f, .speedValue = 50, .program = "move"}, 0.0002f, 50) {}
+DS_MoveFX::DS_MoveFX() : DS_DirectionBased({.effect = kMoveEffect, .speedScale = 0.02f, .speedValue = 50}, 0.0002f, 50) {}
 
 void DS_MoveFX::Visit(Archive& ar, uint32_t v) {
   Store(ar, "mode", mode);
@@ -64,7 +64,7 @@ void DS_MoveFX::RenderEffect(DS_2D_Light& layer) {
 
 // ---- DS_WaterfallFX -------------------------------------------------------------
 
-DS_WaterfallFX::DS_WaterfallFX() : DS_DirectionBased({.speedScale = 0.02f, .program = "waterfall"}, 0.004f, 0) {}
+DS_WaterfallFX::DS_WaterfallFX() : DS_DirectionBased({.effect = kWaterfallEffect, .speedScale = 0.02f}, 0.004f, 0) {}
 
 void DS_WaterfallFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "translucency", translucency);

@@ -16,9 +16,9 @@ namespace mirevale {
 
 DS_FX_Constructor::DS_FX_Constructor(const FxDefaults& d)
     : speed(d.speedScale, 0.0f, d.speedValue),
-      effectFile(d.effectId != 0 ? DS_HLSLEffectFile(u"common_res.dll", d.effectId) : DS_HLSLEffectFile()),
+      effectFile(d.effect.id != 0 ? DS_HLSLEffectFile(u"common_res.dll", d.effect.id) : DS_HLSLEffectFile()),
       scale(0.02f, 0.0f, d.scaleValue),
-      program_(d.program) {}
+      program_(d.effect.name) {}
 
 void DS_FX_Constructor::Visit(Archive& ar, uint32_t v) {
   StoreNotify(ar, "speed", speed);
@@ -43,11 +43,6 @@ std::shared_ptr<DS_ABObj> DS_FX_Constructor::CreateObject() const {
   ResourceStore* store = CurrentStore();
   fx->CreateDeviceObjects(store ? store->GuidTexture(fx->maskRef.guid) : nullptr);
   return obj;
-}
-
-void DS_FX_Constructor::ClearMask() {
-  maskTexture.reset();
-  maskRef = DS_GuidPictureRef();
 }
 
 void DS_FX_Constructor::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {

@@ -14,6 +14,7 @@
 #include "params/compound.h"
 #include "params/scaled.h"
 #include "scene/constructor.h"
+#include "store/effect_programs.h"
 
 namespace mirevale {
 
@@ -26,13 +27,13 @@ class Texture;
 
 // What an effect class changes of the base defaults.
 struct FxDefaults {
-  uint32_t effectId = 0;  // raw-data resource of "common_res.dll"; 0: no default effect
+  // The effect a new object names (its id, a raw-data resource of
+  // "common_res.dll"; 0: none) and our program for this class, used whenever
+  // the effect the document names is not one of ours.
+  EffectProgram effect;
   float speedScale = 1.0f;
   unsigned int speedValue = 0;
   unsigned int scaleValue = 50;
-  // Our program for this class, used whenever the effect the document names
-  // is not one of ours.
-  std::string_view program;
 };
 
 class DS_FX_Constructor : public DS_ABObj_Constructor {
@@ -54,8 +55,6 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // [SECTION] Run time (the clone's)
   // A DS_BrushObj holding a clone whose device objects are made.
   std::shared_ptr<DS_ABObj> CreateObject() const override;
-  // Drops the mask: no texture and a fresh reference that names none.
-  virtual void ClearMask();
   // The effect from the store (replacing any earlier one), then the mask.
   virtual void CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask);
   virtual void Hook() {}

@@ -14,7 +14,7 @@
 
 namespace mirevale {
 
-DS_FireFX::DS_FireFX() : DS_FX_Constructor({.effectId = 92, .speedScale = 0.02f, .speedValue = 50, .program = "fire"}) {}
+DS_FireFX::DS_FireFX() : DS_FX_Constructor({.effect = kFireEffect, .speedScale = 0.02f, .speedValue = 50}) {}
 
 void DS_FireFX::Visit(Archive& ar, uint32_t v) {
   if (v >= 2) {

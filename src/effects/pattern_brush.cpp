@@ -10,7 +10,7 @@
 
 namespace mirevale {
 
-DS_PatternBrush::DS_PatternBrush() : DS_FX_Constructor({.effectId = 78, .speedScale = 0.02f, .speedValue = 50, .program = "pattern"}) {}
+DS_PatternBrush::DS_PatternBrush() : DS_FX_Constructor({.effect = kPatternEffect, .speedScale = 0.02f, .speedValue = 50}) {}
 
 void DS_PatternBrush::Visit(Archive& ar, uint32_t) {
   pattern.Visit(ar, "pattern");

@@ -12,7 +12,7 @@ namespace mirevale {
 
 // ---- DS_WaterFX ---------------------------------------------------------------
 
-DS_WaterFX::DS_WaterFX() : DS_FX_Constructor({.effectId = 90, .speedScale = 0.02f, .speedValue = 50, .scaleValue = 30, .program = "water"}) {
+DS_WaterFX::DS_WaterFX() : DS_FX_Constructor({.effect = kWaterEffect, .speedScale = 0.02f, .speedValue = 50, .scaleValue = 30}) {
   UpdateFlow();
   controls_.Bind(this, angle, &DS_WaterFX::UpdateFlow);
 }
@@ -89,7 +89,7 @@ void DS_WaterFX::RenderEffect(DS_2D_Light& layer) {
 
 // ---- DS_WavesFX ---------------------------------------------------------------
 
-DS_WavesFX::DS_WavesFX() : DS_FX_Constructor({.effectId = 77, .speedValue = 25, .program = "waves"}) {
+DS_WavesFX::DS_WavesFX() : DS_FX_Constructor({.effect = kWavesEffect, .speedValue = 25}) {
   UpdateDirections();
   controls_.Bind(this, angle, &DS_WavesFX::UpdateDirections);
   controls_.Bind(this, alongDirection, &DS_WavesFX::UpdateDirections);
@@ -132,7 +132,7 @@ void DS_WavesFX::RenderEffect(DS_2D_Light& layer) {
 
 // ---- DS_UnderwaterFX ----------------------------------------------------------
 
-DS_UnderwaterFX::DS_UnderwaterFX() : DS_FX_Constructor({.effectId = 88, .speedValue = 25, .program = "underwater"}) {}
+DS_UnderwaterFX::DS_UnderwaterFX() : DS_FX_Constructor({.effect = kUnderwaterEffect, .speedValue = 25}) {}
 
 void DS_UnderwaterFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "amplitude", amplitude);
@@ -152,7 +152,7 @@ void DS_UnderwaterFX::RenderEffect(DS_2D_Light& layer) {
 
 // ---- DS_LightFX ---------------------------------------------------------------
 
-DS_LightFX::DS_LightFX() : DS_FX_Constructor({.effectId = 76, .speedValue = 40, .program = "light"}) {}
+DS_LightFX::DS_LightFX() : DS_FX_Constructor({.effect = kLightEffect, .speedValue = 40}) {}
 
 void DS_LightFX::Visit(Archive& ar, uint32_t) {
   StoreNotify(ar, "intensity", intensity);

@@ -37,10 +37,6 @@ void DS_LightningGN::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_StringGenerator>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 namespace {
 
 uint8_t ChannelByte(float v) {

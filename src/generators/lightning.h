@@ -6,6 +6,7 @@
 
 #include "generators/bolt.h"
 #include "generators/particle_generator.h"
+#include "store/effect_programs.h"
 
 namespace mirevale {
 
@@ -51,7 +52,7 @@ class DS_LightningGN : public DS_StringGenerator {
   void Update(float t, DS_ParticlesObj& obj) override;
   // Glow through the target onto the layer by `blendMode`, then the core.
   void Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) override;
-  std::string_view DefaultProgram() const override { return "lightning"; }
+  std::string_view DefaultProgram() const override { return kLightningEffect.name; }
 
   BoltShape Shape() const;
   FlashPhases Phases() const;

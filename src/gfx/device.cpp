@@ -2,8 +2,7 @@
 #include "gfx/device.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace mirevale::gfx {
 
@@ -25,6 +24,7 @@ int BytesPerTexel(Format f) {
     case Format::A8: return 1;
     case Format::G32R32F: return 8;
     case Format::A32B32G32R32F: return 16;
+    case Format::kCount: break;
   }
   return 4;
 }
@@ -34,17 +34,17 @@ int VertexCount(Primitive type, int primitiveCount) {
   return type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
 }
 
-int CheckedIndex(const char* what, int index, int count) {
-#ifndef NDEBUG
-  if (index < 0 || index >= count) {
-    std::fprintf(stderr, "mirevale: Device::%s %d is outside 0..%d\n", what, index, count - 1);
-    std::abort();
-  }
-#endif
-  return index;
-}
+Device::Device(Log* log) : log_(log ? log : &ownLog_) { RestoreDefaultStates(); }
 
-Device::Device() { RestoreDefaultStates(); }
+// Cheap enough for every build: a wrong index is a fault of ours, but one that
+// must not write past the device's arrays.
+bool Device::IndexInRange(const char* what, int index, int count) {
+  if (index >= 0 && index < count) return true;
+  log_->Problem("Device::" + std::string(what) + " " + std::to_string(index) + " is outside 0.." +
+                    std::to_string(count - 1),
+                LogLevel::Error);
+  return false;
+}
 
 void Device::RestoreDefaultStates() {
   states_ = RenderStates{};

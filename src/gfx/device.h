@@ -17,10 +17,6 @@ namespace mirevale::gfx {
 
 class Effect;
 
-// In debug builds, an index outside 0..count-1 stops the program saying which
-// index of which call was wrong; release builds pass it on unchanged.
-int CheckedIndex(const char* what, int index, int count);
-
 // Resources are made by a device and held by shared_ptr; a device or effect
 // binding holds its own share, so a bound resource outlives its other owners.
 class Texture : public std::enable_shared_from_this<Texture> {
@@ -108,8 +104,12 @@ class Device {
 
   // [SECTION] State: edit freely; applied at the next draw or clear.
   RenderStates& States() { return states_; }
-  SamplerState& Sampler(int unit) { return samplers_[CheckedIndex("Sampler: unit", unit, kMaxSamplers)]; }
-  StageState& Stage(int stage) { return stages_[CheckedIndex("Stage: stage", stage, kMaxStages)]; }
+  // A unit or stage outside the device's is an error in the log; the state
+  // handed back then is a spare one that no draw reads.
+  SamplerState& Sampler(int unit) {
+    return IndexInRange("Sampler: unit", unit, kMaxSamplers) ? samplers_[unit] : spareSampler_;
+  }
+  StageState& Stage(int stage) { return IndexInRange("Stage: stage", stage, kMaxStages) ? stages_[stage] : spareStage_; }
   // The device keeps the texture alive until the unit is set again or the device resets.
   virtual void SetTexture(int unit, Texture* texture) = 0;
   virtual void SetTransform(TransformKind kind, const Matrix& m) = 0;
@@ -158,18 +158,26 @@ class Device {
   void AddListener(DeviceListener* l) { listeners_.push_back(l); }
   void RemoveListener(DeviceListener* l);
   virtual DeviceStats Stats() const = 0;
-  // Where the device and the resource store on it report problems.
-  Log& GetLog() { return log_; }
+  // Where the device, the resource store on it and the scene drawn with it
+  // report: the log it was made with, or its own.
+  Log& GetLog() { return *log_; }
 
  protected:
-  Device();
+  explicit Device(Log* log = nullptr);
+  // False, with an error in the log naming the call, for an index outside 0..count-1.
+  bool IndexInRange(const char* what, int index, int count);
   // Direct3D's defaults for render, sampler and stage states (also after a reset).
   void RestoreDefaultStates();
   RenderStates states_;
   SamplerState samplers_[kMaxSamplers];
   StageState stages_[kMaxStages];
   std::vector<DeviceListener*> listeners_;
-  Log log_;
+
+ private:
+  SamplerState spareSampler_;
+  StageState spareStage_;
+  Log ownLog_;
+  Log* log_;
 };
 
 // Vertex count of `primitiveCount` triangles.

@@ -1,5 +1,6 @@
 #include "gfx/effect_format.h"
 
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -30,6 +31,7 @@ constexpr BlendName kBlends[] = {
     {"srccolor", Blend::SrcColor}, {"invsrccolor", Blend::InvSrcColor},
     {"destcolor", Blend::DestColor},
 };
+static_assert(std::size(kBlends) == size_t(Blend::kCount), "every blend needs its name");
 
 std::optional<Blend> ParseBlend(std::string_view s) {
   for (const BlendName& b : kBlends)

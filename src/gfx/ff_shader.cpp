@@ -22,6 +22,29 @@ bool IsBump(TextureOp op) {
   return op == TextureOp::BumpEnvMap || op == TextureOp::BumpEnvMapLuminance;
 }
 
+std::string Arg(TextureArg a, int stage) {
+  switch (a) {
+    case TextureArg::Diffuse: return "v_diffuse";
+    case TextureArg::Current: return "cur";
+    case TextureArg::Texture: return "t" + std::to_string(stage);
+    case TextureArg::TFactor: return "u_tfactor";
+  }
+  return "cur";
+}
+
+std::string Op(TextureOp op, TextureArg a1, TextureArg a2, int stage, const char* swz) {
+  std::string x = Arg(a1, stage) + swz, y = Arg(a2, stage) + swz;
+  switch (op) {
+    case TextureOp::SelectArg1: return x;
+    case TextureOp::SelectArg2: return y;
+    case TextureOp::Modulate: return x + " * " + y;
+    case TextureOp::Disable:
+    case TextureOp::BumpEnvMap:
+    case TextureOp::BumpEnvMapLuminance: break;
+  }
+  return std::string("cur") + swz;
+}
+
 }  // namespace
 
 size_t FfKeyHash::operator()(const FfKey& k) const {
@@ -182,33 +205,6 @@ std::string FfVertexShader(const FfKey& k) {
   s += "}\n";
   return s;
 }
-
-namespace {
-
-std::string Arg(TextureArg a, int stage) {
-  switch (a) {
-    case TextureArg::Diffuse: return "v_diffuse";
-    case TextureArg::Current: return "cur";
-    case TextureArg::Texture: return "t" + std::to_string(stage);
-    case TextureArg::TFactor: return "u_tfactor";
-  }
-  return "cur";
-}
-
-std::string Op(TextureOp op, TextureArg a1, TextureArg a2, int stage, const char* swz) {
-  std::string x = Arg(a1, stage) + swz, y = Arg(a2, stage) + swz;
-  switch (op) {
-    case TextureOp::SelectArg1: return x;
-    case TextureOp::SelectArg2: return y;
-    case TextureOp::Modulate: return x + " * " + y;
-    case TextureOp::Disable:
-    case TextureOp::BumpEnvMap:
-    case TextureOp::BumpEnvMapLuminance: break;
-  }
-  return std::string("cur") + swz;
-}
-
-}  // namespace
 
 std::string FfFragmentShader(const FfKey& k) {
   std::string s =

@@ -12,6 +12,7 @@
 // Direct3D's pixel centres onto GL's (see FfVertexShader).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "gfx/gl_device.h"
 #include "gfx/gl_internal.h"
@@ -29,6 +30,10 @@ constexpr GLenum kBlendFactor[] = {GL_ZERO,      GL_ONE,
 constexpr GLenum kCompare[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_ALWAYS};
 constexpr GLenum kPrimitive[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP};
 constexpr GLint kAddress[] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
+static_assert(std::size(kBlendFactor) == size_t(Blend::kCount));
+static_assert(std::size(kCompare) == size_t(Compare::kCount));
+static_assert(std::size(kPrimitive) == size_t(Primitive::kCount));
+static_assert(std::size(kAddress) == size_t(Address::kCount));
 
 GLint MinFilter(const SamplerState& s) {
   bool lin = s.minFilter == Filter::Linear;
@@ -53,8 +58,9 @@ void ToFloat4(uint32_t argb, float out[4]) {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(std::unique_ptr<GlContext> ctx, int w, int h, Format backFormat)
-      : context_(std::move(ctx)), shared_(std::make_shared<GlShared>(context_.get())), width_(w), height_(h),
+  GlDevice(std::unique_ptr<GlContext> ctx, int w, int h, Format backFormat, Log* log)
+      : Device(log),
+        context_(std::move(ctx)), shared_(std::make_shared<GlShared>(context_.get())), width_(w), height_(h),
         backHasAlpha_(backFormat != Format::X8R8G8B8) {
     shared_->device = this;
   }
@@ -139,8 +145,7 @@ class GlDevice final : public Device {
   }
 
   void SetTexture(int unit, Texture* t) override {
-    CheckedIndex("SetTexture: texture unit", unit, kMaxSamplers);
-    if (unit >= 0 && unit < kMaxSamplers) textures_[unit] = Keep(t);
+    if (IndexInRange("SetTexture: texture unit", unit, kMaxSamplers)) textures_[unit] = Keep(t);
   }
   void SetTransform(TransformKind k, const Matrix& m) override {
     transforms_[int(k)] = m;
@@ -229,6 +234,8 @@ class GlDevice final : public Device {
   }
 
   void BindEffectTexture(int unit, Texture* t, const SamplerState* sampler) {
+    // A program with more samplers than the device has units.
+    if (!IndexInRange("effect sampler: unit", unit, kMaxSamplers)) return;
     BindUnit(unit, t);
     ApplySampler(unit, sampler ? *sampler : samplers_[unit], false);
   }
@@ -299,7 +306,7 @@ class GlDevice final : public Device {
       boundProgram_ = p ? p->name : 0;
       ++stats_.programsBuilt;
       // A failure here is a bug in the generator; keep a null entry so it is not retried.
-      if (!p) log_.Problem("fixed-function program " + std::to_string(FfKeyHash{}(key)) + " does not link: " + error);
+      if (!p) GetLog().Problem("fixed-function program " + std::to_string(FfKeyHash{}(key)) + " does not link: " + error);
       it = ffPrograms_.emplace(key, std::move(p)).first;
     }
     lastKey_ = key;
@@ -724,7 +731,7 @@ void BindEffectTexture(GlDevice* d, int unit, Texture* t, const SamplerState* s)
 }
 
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int width, int height,
-                                       std::string* error, Format backBuffer) {
+                                       std::string* error, Format backBuffer, Log* log) {
   if (width <= 0 || height <= 0) {
     if (error) *error = "GL device: empty back buffer size";
     return nullptr;
@@ -733,9 +740,13 @@ std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, int w
     if (error) *error = "GL device: the back buffer is A8R8G8B8 or X8R8G8B8";
     return nullptr;
   }
-  auto d = std::make_unique<GlDevice>(std::move(context), width, height, backBuffer);
+  auto d = std::make_unique<GlDevice>(std::move(context), width, height, backBuffer, log);
   if (!d->Init(error)) return nullptr;
   return d;
+}
+
+void FailNextLinksForTesting(Device& device, int count) {
+  if (auto* gl = dynamic_cast<GlDevice*>(&device)) gl->Shared()->linksToFail = count;
 }
 
 bool ResizeGlDevice(Device& device, int width, int height) {
@@ -743,10 +754,11 @@ bool ResizeGlDevice(Device& device, int width, int height) {
   return gl && gl->Resize(width, height);
 }
 
-std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error, Format backBuffer) {
+std::unique_ptr<Device> CreateHeadlessDevice(int width, int height, std::string* error, Format backBuffer,
+                                             Log* log) {
   auto ctx = CreateEglHeadlessContext(error);
   if (!ctx) return nullptr;
-  return CreateGlDevice(std::move(ctx), width, height, error, backBuffer);
+  return CreateGlDevice(std::move(ctx), width, height, error, backBuffer, log);
 }
 
 }  // namespace mirevale::gfx

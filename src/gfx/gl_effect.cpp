@@ -248,12 +248,19 @@ class GlEffect final : public Effect, public GlPassBinding {
   }
 
   // The program at `index`, linked now if this is its first draw; null when there is
-  // none of that kind (or it failed, which its check at creation rules out).
+  // none of that kind, or when linking it again failed (it linked at creation, so only
+  // the driver can make it fail now: said once, and the pass then draws nothing).
   PassProgram* Linked(int index) {
     PassProgram& p = passes_[size_t(index)];
     if (!p.program && !p.vertex.empty()) {
       std::string error;
-      if (!Link(&p, &error)) p.vertex.clear();  // not tried again
+      if (!Link(&p, &error)) {
+        p.vertex.clear();  // not tried again
+        if (shared_->device)
+          AsDevice()->GetLog().Problem("effect technique '" + desc_.techniques[size_t(technique_)].name +
+                                           "': cannot link its pass again: " + error,
+                                       LogLevel::Error);
+      }
     }
     return p.program ? &p : nullptr;
   }

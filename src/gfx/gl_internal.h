@@ -29,6 +29,7 @@ struct GlShared {
   uint64_t generation = 0;  // bumped by Reset: default-pool resources of older ones are lost
   GlContext* context;       // the device's
   GlDevice* device = nullptr;  // null once the device is gone: effects reach it only through here
+  int linksToFail = 0;         // tests: so many next links fail, as a driver's could
 
   // A name means nothing in another context, and there it may be another device's object:
   // names freed while another context is current wait until ours is again.

@@ -1,6 +1,7 @@
 // Textures, buffers and programs of the GL backend.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "gfx/gl_internal.h"
 
@@ -23,8 +24,27 @@ constexpr GlFormat kFormats[] = {
     {GL_RG32F, GL_RG, GL_FLOAT, {GL_RED, GL_GREEN, GL_ZERO, GL_ONE}},
     {GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
 };
+static_assert(std::size(kFormats) == size_t(Format::kCount));
 
 int LevelSize(int size, int level) { return std::max(1, size >> level); }
+
+GLuint Compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                        " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -238,30 +258,13 @@ GlProgram::~GlProgram() {
   if (name) shared->FreeProgram(name);
 }
 
-namespace {
-
-GLuint Compile(GLenum type, const std::string& src, std::string* error) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                        " shader: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-}  // namespace
-
 std::unique_ptr<GlProgram> LinkProgram(std::shared_ptr<GlShared> shared, const std::string& vs,
                                        const std::string& fs, std::string* error) {
+  if (shared && shared->linksToFail > 0) {
+    --shared->linksToFail;
+    if (error) *error = "link: failed on purpose (test)";
+    return nullptr;
+  }
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return nullptr;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);

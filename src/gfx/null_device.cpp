@@ -197,7 +197,7 @@ std::shared_ptr<T> Keep(T* resource) {
 
 }  // namespace
 
-NullDevice::NullDevice(int width, int height) : width_(width), height_(height) {}
+NullDevice::NullDevice(int width, int height, Log* log) : Device(log), width_(width), height_(height) {}
 
 NullDevice::~NullDevice() = default;
 
@@ -223,8 +223,7 @@ std::shared_ptr<Effect> NullDevice::CreateEffect(std::span<const uint8_t> source
 }
 
 void NullDevice::SetTexture(int unit, Texture* texture) {
-  CheckedIndex("SetTexture: texture unit", unit, kMaxSamplers);
-  if (unit >= 0 && unit < kMaxSamplers) textures_[unit] = Keep(texture);
+  if (IndexInRange("SetTexture: texture unit", unit, kMaxSamplers)) textures_[unit] = Keep(texture);
 }
 
 void NullDevice::SetTransform(TransformKind kind, const Matrix& m) { transforms_[int(kind)] = m; }

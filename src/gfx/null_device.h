@@ -40,7 +40,8 @@ struct NullResidency {
 
 class NullDevice final : public Device {
  public:
-  NullDevice(int width, int height);
+  // `log`: where it reports (outliving the device); null: its own.
+  NullDevice(int width, int height, Log* log = nullptr);
   ~NullDevice() override;
 
   std::shared_ptr<Texture> CreateTexture(const TextureDesc& desc) override;

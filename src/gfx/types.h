@@ -17,6 +17,7 @@ enum class Format : uint8_t {
   A8,        // alpha only; colour reads as 0
   G32R32F,   // two 32-bit floats (red, green; blue 0, alpha 1); may be a render target
   A32B32G32R32F,  // four 32-bit floats (red, green, blue, alpha); may be a render target
+  kCount,         // not a format: how many there are (tables indexed by Format check it)
 };
 int BytesPerTexel(Format f);
 
@@ -61,12 +62,14 @@ enum Fvf : uint32_t {
 };
 int FvfStride(uint32_t fvf);
 
-enum class Primitive : uint8_t { TriangleList, TriangleStrip };
+// kCount in an enum: not a value but how many there are, so that a table indexed
+// by the enum can check its size against it.
+enum class Primitive : uint8_t { TriangleList, TriangleStrip, kCount };
 
 // [SECTION] Render states
-enum class Blend : uint8_t { Zero, One, SrcAlpha, InvSrcAlpha, SrcColor, InvSrcColor, DestColor };
+enum class Blend : uint8_t { Zero, One, SrcAlpha, InvSrcAlpha, SrcColor, InvSrcColor, DestColor, kCount };
 enum class Cull : uint8_t { None, Clockwise, CounterClockwise };
-enum class Compare : uint8_t { Never, Less, Equal, LessEqual, Greater, Always };
+enum class Compare : uint8_t { Never, Less, Equal, LessEqual, Greater, Always, kCount };
 
 enum ColorWrite : uint8_t { kWriteRed = 1, kWriteGreen = 2, kWriteBlue = 4, kWriteAlpha = 8 };
 
@@ -89,7 +92,7 @@ struct RenderStates {
 
 // [SECTION] Samplers
 enum class Filter : uint8_t { None, Point, Linear };
-enum class Address : uint8_t { Wrap, Mirror, Clamp };
+enum class Address : uint8_t { Wrap, Mirror, Clamp, kCount };
 
 struct SamplerState {
   Filter minFilter = Filter::Point;

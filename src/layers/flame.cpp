@@ -43,10 +43,6 @@ void DS_FlameLight::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_2D_Light>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 void DS_FlameLight::CreateResources() {
   DS_2D_Light::CreateResources();
   static const float kFireUv[4][2] = {{0, 0}, {1, 0}, {0, 0.95f}, {1, 0.95f}};
@@ -55,7 +51,7 @@ void DS_FlameLight::CreateResources() {
   hazeQuad_.SetTexCoords(kHazeUv);
   ResourceStore* store = CurrentStore();
   // A haze effect we have no program for gets our own haze (said once in the log).
-  hazeEffect_ = store ? store->Effect(haze.hazeEffectFile, "haze") : nullptr;
+  hazeEffect_ = store ? store->Effect(haze.hazeEffectFile, kHazeEffect.name) : nullptr;
   if (store) {
     const TextureArray& bump = store->Textures(haze.hazeBumpMap);
     hazeBump_ = bump.textures.empty() ? nullptr : bump.textures[0];

@@ -5,6 +5,7 @@
 
 #include "effects/fire.h"
 #include "scene/layer.h"
+#include "store/effect_programs.h"
 
 namespace mirevale {
 
@@ -38,7 +39,7 @@ class DS_FlameLight : public DS_2D_Light {
   // The heat haze drawn over the finished slide.
   struct Haze {
     DS_ImageFileLink hazeBumpMap{u"common_res.dll", 62};
-    DS_HLSLEffectFile hazeEffectFile{u"common_res.dll", 63};
+    DS_HLSLEffectFile hazeEffectFile{u"common_res.dll", kHazeEffect.id};
     MediaSpeedParam hazeSpeed{0.001f, 0.0f, 50};
     UINTSclaleTo<float> hazeStrength{0.002f, 0.0f, 25};
     UINTSclaleTo<float> hazeScale{-0.009f, 1.0f, 88};

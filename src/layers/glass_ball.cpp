@@ -32,10 +32,6 @@ void DS_GlassBallLight::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_2D_Light>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 namespace {
 
 constexpr float kQuarterPi = 0.78539816f;
@@ -356,6 +352,5 @@ void DS_GlassBallLight::OnLostDevice() {
   ring_.reset();
   gradient_.reset();
 }
-
 
 }  // namespace mirevale

@@ -28,10 +28,6 @@ void FakeLake2D::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_2D_Light>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 FakeLake2D::Geometry FakeLake2D::LakeGeometry(float wp, float hp) const {
   Geometry g;
   const float h = lakeHeight.output;

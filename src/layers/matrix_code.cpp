@@ -27,10 +27,6 @@ void DS_MatrixCodeLight::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_2D_Light>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 void DS_MatrixCodeLight::CreateResources() {
   DS_2D_Light::CreateResources();
   Resize(1, 1);

@@ -19,16 +19,12 @@ void FakeUndervater::Visit(Archive& ar, uint32_t v) {
   VisitBase<DS_2D_Light>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 void FakeUndervater::CreateResources() {
   DS_2D_Light::CreateResources();
   underwater.CreateDeviceObjects(nullptr);
   // The layer never has a mask: our wobble without the mask's lookups.
   ResourceStore* store = CurrentStore();
-  if (store && underwater.effect && underwater.effect == store->Program("underwater"))
+  if (store && underwater.effect && underwater.effect == store->Program(kUnderwaterEffect.name))
     underwater.effect = store->Program("underwater_layer");
 }
 

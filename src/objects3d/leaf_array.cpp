@@ -160,8 +160,6 @@ DS_3D_in_2D_array::DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Construct
   }
 }
 
-float DS_3D_in_2D_array::BoundingRadius() const { return std::bit_cast<float>(part_.frame.frameHeader[0]); }
-
 void DS_3D_in_2D_array::FrameMove(float t) {
   streamTime_ = t;
   part_.frame.UpdateWorld(nullptr);

@@ -99,7 +99,6 @@ class DS_3D_in_2D_array : public DS_ABObj {
   void FrameMove(float t) override;
 
   const DS_MeshPart& part() const { return part_; }
-  float BoundingRadius() const;
 
  private:
   DS_3D_in_2D_array_Constructor* clone_;

@@ -161,10 +161,6 @@ void DS_ExplosionConstructor::PrepareFrame(DS_2D_Light*) {
   fx.SetFloat("phase_1st", ExplosionFirstPhase(phases, elapsed));
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 ExplosionSprite ExplosionAt(const ExplosionPhases& p, float e) {
   ExplosionSprite s;
   float c = 1;

@@ -94,7 +94,7 @@ class DS_ExplosionConstructor : public DS_StatBaseFXCtrl {
   void Restart() override;
   // The base's load, the gradient and noise pictures, and one noise draw.
   void LoadEffect() override;
-  std::string_view DefaultProgram() const override { return "explosion"; }
+  std::string_view DefaultProgram() const override { return kExplosionEffect.name; }
   // The cycle on real milliseconds: position, size and opacity of the sprite.
   void UpdateParticle(SpriteParticle& p) override;
   // The effect's parameters for this frame.

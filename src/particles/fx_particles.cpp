@@ -44,7 +44,7 @@ DS_DischargeFXConstructor::DS_DischargeFXConstructor() {
   blendMode.Set(1);
   color.Set(0xFFFFCCu);
   glowColor.Set(0xFF9900u);
-  effectFile.Assign(DS_HLSLEffectFile(u"common_res.dll", 97));
+  effectFile.Assign(DS_HLSLEffectFile(u"common_res.dll", kGlowEffect.id));
 }
 
 void DS_DischargeFXConstructor::Visit(Archive& ar, uint32_t) {

@@ -9,6 +9,7 @@
 #include "gfx/math_types.h"
 #include "particles/sprite_array.h"
 #include "particles/sprite_prop.h"
+#include "store/effect_programs.h"
 
 namespace mirevale {
 
@@ -70,7 +71,7 @@ class DS_GlowEffectCtrl : public DS_FXParticleSystemCtrl {
   std::shared_ptr<DS_ABObj> CreateObject() const override;
   // The effect, the glow shape (first frame of the overlay picture) and the sprite.
   void LoadEffect() override;
-  std::string_view DefaultProgram() const override { return "glow"; }
+  std::string_view DefaultProgram() const override { return kGlowEffect.name; }
 
   std::shared_ptr<gfx::Texture> glowTexture;
   std::shared_ptr<gfx::Texture> spriteTexture;

@@ -38,7 +38,6 @@ class DS_FlowerConstructor : public DS_StatObjConstructor {
   void UpdateParticle(SpriteParticle& p) override;
 
   float swayAngle = 1.5f;    // degrees
-  float swayReserved = 0;    // copied, never stored nor used
 };
 
 class DS_DischargeConstructor : public DS_StatObjConstructor {

@@ -28,10 +28,6 @@ void DS_StaticTextConstructor::Visit(Archive& ar, uint32_t) {
   VisitBase<DS_StatBaseFXCtrl>(ar, this);
 }
 
-}  // namespace mirevale
-
-namespace mirevale {
-
 bool TextOpacityAt(const TextPhases& p, float t, float* opacity) {
   if (t < p.delay) {
     *opacity = 0;
@@ -59,10 +55,6 @@ uint32_t TextDrawFlags(int h, int v) {
   if (v == 2) flags |= 8;
   return flags;
 }
-
-}  // namespace mirevale
-
-namespace mirevale {
 
 gfx::Picture LayoutText(gfx::Font& font, std::u16string_view text, int width, int height, uint32_t flags) {
   gfx::Picture box;

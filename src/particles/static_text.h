@@ -62,7 +62,7 @@ class DS_StaticTextConstructor : public DS_StatBaseFXCtrl {
   void Restart() override { textTime = 0; }
   // The base's load; the target of the box size, the font and the laid-out text.
   void LoadEffect() override;
-  std::string_view DefaultProgram() const override { return "text"; }
+  std::string_view DefaultProgram() const override { return kTextEffect.name; }
   // The sprite covers the box; the cycle runs on real milliseconds.
   void UpdateParticle(SpriteParticle& p) override;
   // Draws the text with this frame's opacity into the target and hands the

@@ -112,9 +112,6 @@ class DS_2D_Light : public DS_IOF_Item {
   // by the mesh's world. Without: alpha-blended, the bound texture's colour and alpha.
   void DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives);
   void DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect);
-  // The quad placed by `object` and scaled by the view's picture scale, alpha =
-  // texture x texture factor: 255, or pulsing with the wall clock when `pulse`.
-  void DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse);
 
   // [SECTION] Mesh services (layer_mesh_draw.cpp)
   // A mesh of 32-byte vertices drawn at each node with the node's world,

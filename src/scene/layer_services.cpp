@@ -1,6 +1,4 @@
 // DS_2D_Light: the drawing services of sprite arrays and textured meshes.
-#include <chrono>
-#include <cmath>
 
 #include "gfx/device.h"
 #include "gfx/effect.h"
@@ -85,38 +83,6 @@ void DS_2D_Light::DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx:
   gfx::Device& d = *SceneDevice();
   SetTransforms(mesh.world);
   DrawPasses(d, mesh, *effect, mesh.triangleCount);
-}
-
-void DS_2D_Light::DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse) {
-  gfx::Device& d = *SceneDevice();
-  const float k = ViewState().scaleX;
-  SetTransforms(Scaling(k, k, 1) * object);
-  uint32_t alpha = 255;
-  if (pulse) {
-    // Wall-clock seconds (mod 1000): the pulse is an editing aid, not scene time.
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::system_clock::now().time_since_epoch()).count();
-    float s = float(ms / 1000 % 1000) + float(ms % 1000) / 1000.0f;
-    float a = std::sin(2.5f * s);
-    alpha = uint32_t(a * a * 207.0f + 48.0f);
-  }
-  gfx::RenderStates& rs = d.States();
-  gfx::StageState& s0 = d.Stage(0);
-  const gfx::StageState saved = s0;
-  const bool depth = rs.depthTest;
-  rs.depthTest = false;
-  rs.alphaBlend = true;
-  rs.textureFactor = alpha << 24 | 0xFFFFFF;
-  s0.colorOp = gfx::TextureOp::SelectArg1;
-  s0.colorArg1 = gfx::TextureArg::Texture;
-  s0.alphaOp = gfx::TextureOp::Modulate;
-  s0.alphaArg1 = gfx::TextureArg::Texture;
-  s0.alphaArg2 = gfx::TextureArg::TFactor;
-  quad.Draw(d);
-  rs.alphaBlend = false;
-  rs.depthTest = depth;
-  rs.textureFactor = 0xFFFFFFFF;
-  s0 = saved;
 }
 
 }  // namespace mirevale

@@ -114,62 +114,6 @@ void FillQuads(I* out, uint32_t quads) {
 void FillQuadIndices(uint16_t* indices, uint32_t quads) { FillQuads(indices, quads); }
 void FillQuadIndices(uint32_t* indices, uint32_t quads) { FillQuads(indices, quads); }
 
-// [SECTION] DS_QuadMesh
-
-namespace {
-
-template <class V>
-constexpr bool kPretransformed = requires(V v) { v.rhw; };
-template <class V>
-constexpr bool kTextured = requires(V v) { v.u; };
-
-}  // namespace
-
-template <class V>
-bool DS_QuadMesh<V>::Create(gfx::Device& device) {
-  if (!this->CreateVertices(device, 4)) return false;
-  this->primitiveType = gfx::Primitive::TriangleStrip;
-  this->primitiveCount = 2;
-  Upload();
-  return true;
-}
-
-template <class V>
-void DS_QuadMesh<V>::SetCorners(const CornerQuad& quad) {
-  for (int i = 0; i < 4; ++i) {
-    V& v = vertices_[i];
-    v.x = quad[i][0], v.y = quad[i][1], v.z = quad[i][2];
-    if constexpr (kPretransformed<V>) v.rhw = 1;
-    if constexpr (kTextured<V>) v.u = quad[i][3], v.v = quad[i][4];
-  }
-  Upload();
-}
-
-template <class V>
-void DS_QuadMesh<V>::SetColor(uint32_t argb) {
-  for (V& v : vertices_) v.color = argb;
-  Upload();
-}
-
-template <class V>
-void DS_QuadMesh<V>::SetAlphas(const float fractions[4]) {
-  // The screen textured quad is drawn at half strength at most.
-  const float scale = std::is_same_v<V, DX_V::TPCT> ? 128.0f : 255.0f;
-  for (int i = 0; i < 4; ++i) {
-    uint32_t a = uint32_t(int(fractions[i] * scale)) & 0xFF;
-    vertices_[i].color = (vertices_[i].color & 0x00FFFFFFu) | a << 24;
-  }
-  Upload();
-}
-
-template <class V>
-void DS_QuadMesh<V>::Upload() {
-  if (V* p = this->LockVertices()) {
-    for (int i = 0; i < 4; ++i) p[i] = vertices_[i];
-    this->UnlockVertices();
-  }
-}
-
 template class DS_SimpleMesh<DX_V::PCT>;
 template class DS_SimpleMesh<DX_V::PC>;
 template class DS_SimpleMesh<DX_V::TPC>;
@@ -177,8 +121,5 @@ template class DS_SimpleMesh<DX_V::TPCT>;
 template class DS_SimpleMesh<DX_V::PT>;
 template class DS_IndexedMesh<DX_V::PCT>;
 template class DS_IndexedMesh<DX_V::PT>;
-template class DS_QuadMesh<DX_V::PC>;
-template class DS_QuadMesh<DX_V::TPC>;
-template class DS_QuadMesh<DX_V::TPCT>;
 
 }  // namespace mirevale

@@ -64,10 +64,6 @@ static_assert(sizeof(PCT) == 24 && sizeof(PC) == 16 && sizeof(PT) == 20 && sizeo
 
 }  // namespace DX_V
 
-// Four corners (left,bottom), (left,top), (right,bottom), (right,top), each
-// x, y, z, u, v: the form placement rectangles and the fit quad come in.
-using CornerQuad = float[4][5];
-
 class DS_Frame;
 
 // Computes a frame's world matrix every frame (the 3D objects' controllers).
@@ -148,31 +144,6 @@ class DS_IndexedMesh : public DS_SimpleMesh<V> {
 void FillQuadIndices(uint16_t* indices, uint32_t quads);
 void FillQuadIndices(uint32_t* indices, uint32_t quads);
 
-// [SECTION] Four-vertex quads of the other formats
-// A triangle strip of two triangles. The vertices are kept here as well, so
-// the setters change one field and upload all four.
-template <class V>
-class DS_QuadMesh : public DS_SimpleMesh<V> {
- public:
-  // Creates the buffer (4 vertices, strip, 2 primitives) and uploads.
-  bool Create(gfx::Device& device);
-  // Corners from a corner quad; texture coordinates too where the format has them.
-  void SetCorners(const CornerQuad& quad);
-  void SetColor(uint32_t argb);
-  // Alpha of each corner = fraction x alphaScale (255; 128 for the screen
-  // textured quad), colour bytes kept.
-  void SetAlphas(const float fractions[4]);
-  const std::array<V, 4>& Vertices() const { return vertices_; }
-
- private:
-  void Upload();
-  std::array<V, 4> vertices_{};
-};
-
-using DS_ColoredQuad = DS_QuadMesh<DX_V::PC>;
-using DS_ScreenColoredQuad = DS_QuadMesh<DX_V::TPC>;
-using DS_ScreenTexturedQuad = DS_QuadMesh<DX_V::TPCT>;
-
 extern template class DS_SimpleMesh<DX_V::PCT>;
 extern template class DS_SimpleMesh<DX_V::PC>;
 extern template class DS_SimpleMesh<DX_V::TPC>;
@@ -180,8 +151,5 @@ extern template class DS_SimpleMesh<DX_V::TPCT>;
 extern template class DS_SimpleMesh<DX_V::PT>;
 extern template class DS_IndexedMesh<DX_V::PCT>;
 extern template class DS_IndexedMesh<DX_V::PT>;
-extern template class DS_QuadMesh<DX_V::PC>;
-extern template class DS_QuadMesh<DX_V::TPC>;
-extern template class DS_QuadMesh<DX_V::TPCT>;
 
 }  // namespace mirevale

@@ -29,7 +29,6 @@ class DS_ABObj {
   DS_ABObj_Constructor& constructor() { return *held_; }
 
  private:
-  int32_t reserved_ = 0;
   std::unique_ptr<DS_ABObj_Constructor> held_;
 };
 

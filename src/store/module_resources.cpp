@@ -55,6 +55,7 @@ bool ModuleResources::SetCommonResPath(const std::filesystem::path& path, std::s
     pe->FindResource(kRtRcData, uint16_t(1));
     bytes_ = std::move(bytes);  // the vector's buffer, which `pe` reads, moves with it
     pe_ = std::move(pe);
+    path_ = path.string();
   } catch (const std::exception& e) {
     return fail(e.what());
   }
@@ -62,18 +63,21 @@ bool ModuleResources::SetCommonResPath(const std::filesystem::path& path, std::s
 }
 
 std::optional<std::span<const uint8_t>> ModuleResources::Find(std::u16string_view moduleName, const ResourceId& type,
-                                                              uint32_t id) const {
+                                                              uint32_t id, gfx::Log* log) const {
   if (!IsCommonRes(moduleName)) return std::nullopt;
   std::optional<resources::PackType> packType = PackTypeOf(type);
   if (!packType) return std::nullopt;
+  std::span<const uint8_t> builtin = resources::BuiltinResource(*packType, id);
   if (pe_ && id <= 0xFFFF) {
     try {
       if (auto found = pe_->FindResource(type, uint16_t(id))) return found;
-    } catch (const PeError&) {
+    } catch (const PeError& e) {
       // A damaged entry of the real file: the pack's copy is the best we have.
+      if (log)
+        log->Problem("common_res.dll \"" + path_ + "\", " + (*packType == resources::PackType::Dds ? "DDS " : "RCDATA ") +
+                     std::to_string(id) + ": " + e.what() + (builtin.empty() ? "" : " (using the built-in copy)"));
     }
   }
-  std::span<const uint8_t> builtin = resources::BuiltinResource(*packType, id);
   if (builtin.empty()) return std::nullopt;
   return builtin;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/pe_reader.h"
+#include "gfx/log.h"
 
 namespace mirevale {
 
@@ -33,13 +34,15 @@ class ModuleResources {
   // path; compared by file name without regard to ASCII case). Only
   // "common_res.dll" is known; an empty name (the document's own program) and
   // every other module give nullopt. The bytes stay valid while this object
-  // lives and no other file is read into it.
+  // lives and no other file is read into it. A damaged entry of the real file
+  // is answered by the pack's copy and said in `log`, when one is given.
   std::optional<std::span<const uint8_t>> Find(std::u16string_view moduleName, const ResourceId& type,
-                                               uint32_t id) const;
+                                               uint32_t id, gfx::Log* log = nullptr) const;
 
  private:
   std::vector<uint8_t> bytes_;
   std::unique_ptr<PeFile> pe_;
+  std::string path_;  // of the file read, for messages
 };
 
 // True when `moduleName` names common_res.dll: its last path part (after "\" or

@@ -22,26 +22,11 @@ const std::u16string kDdsType = u"DDS";
 constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(256) << 20;
 constexpr int kSurfaceSize = 512;
 
-// Effect resource ids and the programs that answer them; each effect family
-// adds its own.
-struct EffectProgram {
-  uint32_t id;
-  std::string_view name;
-};
-constexpr EffectProgram kEffectPrograms[] = {
-    {63, "haze"},
-    // Glow and discharge, lightning, explosion, static text.
-    {97, "glow"}, {711, "lightning"}, {712, "explosion"}, {713, "text"},
-    // Screen-space effects.
-    {75, "background_copy"}, {76, "light"}, {77, "waves"}, {78, "pattern"}, {88, "underwater"}, {90, "water"},
-    {91, "move"}, {92, "fire"}, {102, "expand"}, {103, "radial_wave"},
-};
-
 }  // namespace
 
 std::string_view EffectProgramFor(uint32_t id) {
   for (const EffectProgram& e : kEffectPrograms)
-    if (e.id == id) return e.name;
+    if (e.id == id && id != 0) return e.name;
   return {};
 }
 

@@ -14,6 +14,7 @@
 
 #include "archive/pe_reader.h"
 #include "params/res_manager.h"
+#include "store/effect_programs.h"
 #include "store/picture_set.h"
 
 namespace mirevale {

@@ -114,7 +114,7 @@ TEST_F(IconWindowTest, IconsAndLabelsLieOnTheirCellsOverTheSceneUntilHidden) {
   shot = Screen();
   for (const char* name : {"sunset.png", "Projects", "notes.txt"})
     EXPECT_TRUE(Near(shot.pixelColor(PictureOf(name)), kGreen)) << name;
-  EXPECT_FALSE(SettingsStore(dir.path() + "/mirevale/settings.ini").ShowIcons());
+  EXPECT_FALSE(SettingsStore(dir.path() + "/mirevale/settings.ini").Get(settings::kShowIcons));
 
   player.reset();
   Start();
@@ -127,7 +127,7 @@ TEST_F(IconWindowTest, SmoothingSwitchesTheFilterAtOnceAndIsKept) {
   EXPECT_EQ(host->iconFilter(), 1);
   player->RunCommand(kCmdIconSmoothing);
   EXPECT_EQ(host->iconFilter(), 2);
-  EXPECT_EQ(SettingsStore(dir.path() + "/mirevale/settings.ini").Get(Setting::IconSmoothing), 1);
+  EXPECT_EQ(SettingsStore(dir.path() + "/mirevale/settings.ini").Get(settings::kIconSmoothing), 1);
   Frames(2);
   // One to one on the screen, both filters give the same picture.
   EXPECT_TRUE(Near(Screen().pixelColor(PictureOf("sunset.png")), QColor(255, 0, 0)));

@@ -148,7 +148,7 @@ TEST_F(PlayerRobustnessTest, TheScenePlayedIsRememberedForTheNextAutostart) {
   PlayerOptions o = Options();
   o.file = scene;
   ASSERT_EQ(Start(o), 0);
-  EXPECT_EQ(SettingsStore(settingsPath()).Scene().toStdString(), scene);
+  EXPECT_EQ(SettingsStore(settingsPath()).Get(settings::kScene).toStdString(), scene);
   player.reset();
 
   // The next autostart plays it; a remembered file broken since falls back to
@@ -165,7 +165,7 @@ TEST_F(PlayerRobustnessTest, TheScenePlayedIsRememberedForTheNextAutostart) {
 
   // Playing the demo on purpose forgets the file again.
   ASSERT_EQ(Start(Options()), 0);
-  EXPECT_EQ(SettingsStore(settingsPath()).Scene(), QString());
+  EXPECT_EQ(SettingsStore(settingsPath()).Get(settings::kScene), QString());
 }
 
 TEST_F(PlayerRobustnessTest, AnEmptyDocumentShowsTheMessageInsteadOfTheDemo) {

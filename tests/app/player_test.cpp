@@ -209,18 +209,18 @@ TEST_F(PlayerTest, ChoosingFillInTheMenuReachesSettingsSceneAndDialog) {
   QAction* fill = position->findChild<QAction*>("40016");
   QTest::mouseClick(position, Qt::LeftButton, {}, position->actionGeometry(fill).center());
   EXPECT_TRUE(WaitFor([&] { return host->picturePosition() == 2; }, 2000));
-  EXPECT_EQ(Stored(Setting::PicPos), 2);
+  EXPECT_EQ(Stored(settings::kPicPos), 2);
   EXPECT_EQ(Dialog().Control<QComboBox>(1032)->currentIndex(), 2);
 }
 
 TEST_F(PlayerTest, MenuCommandsKeepTheSettingsWindowInStep) {
   Start();
-  int muteBefore = Stored(Setting::Mute);
+  int muteBefore = Stored(settings::kMute);
   player->RunCommand(kCmdIconSmoothing);
-  EXPECT_EQ(Stored(Setting::IconSmoothing), 1);
+  EXPECT_EQ(Stored(settings::kIconSmoothing), 1);
   EXPECT_EQ(host->iconFilter(), 2);
   EXPECT_TRUE(Dialog().Control<QAbstractButton>(1018)->isChecked());
-  EXPECT_EQ(Stored(Setting::Mute), muteBefore) << "smoothing must leave the mute state alone";
+  EXPECT_EQ(Stored(settings::kMute), muteBefore) << "smoothing must leave the mute state alone";
 
   player->RunCommand(kCmdToggleIcons);
   EXPECT_FALSE(player->AreIconsShown());
@@ -228,7 +228,7 @@ TEST_F(PlayerTest, MenuCommandsKeepTheSettingsWindowInStep) {
   EXPECT_FALSE(Dialog().Control<QAbstractButton>(1017)->isChecked());
 
   player->RunCommand(kCmdToggleMute);
-  EXPECT_EQ(Stored(Setting::Mute), 1 - muteBefore);
+  EXPECT_EQ(Stored(settings::kMute), 1 - muteBefore);
   EXPECT_EQ(Dialog().Control<QAbstractButton>(1016)->isChecked(), muteBefore == 0);
 
   player->RunCommand(kCmdStretch);
@@ -264,7 +264,7 @@ TEST_F(PlayerTest, SettingsWindowControlsChangeTheSettings) {
   SettingsWindow& d = Dialog();
   ASSERT_TRUE(d.isVisible()) << "shown at start when \"Show dialog\" is missing";
   QTest::mouseClick(d.Control<QAbstractButton>(1009), Qt::LeftButton);
-  EXPECT_FALSE(SettingsStore(dir.path() + "/mirevale/settings.ini").ShowDialog());
+  EXPECT_FALSE(SettingsStore(dir.path() + "/mirevale/settings.ini").Get(settings::kShowDialog));
   QTest::mouseClick(d.Control<QAbstractButton>(1007), Qt::LeftButton);
   EXPECT_TRUE(player->autorun().IsOn());
   QTest::mouseClick(d.Control<QAbstractButton>(1007), Qt::LeftButton);
@@ -276,15 +276,15 @@ TEST_F(PlayerTest, SettingsWindowControlsChangeTheSettings) {
   EXPECT_EQ(host->iconFilter(), 2);
   tabs->setCurrentIndex(2);
   d.Control<QSlider>(1020)->setValue(40);
-  EXPECT_EQ(Stored(Setting::SoundVolume), 40);
+  EXPECT_EQ(Stored(settings::kSoundVolume), 40);
 
   tabs->setCurrentIndex(0);
   QComboBox* priority = d.Control<QComboBox>(1022);
   priority->setFocus();
   QTest::keyClick(priority, Qt::Key_Down);  // Normal -> Low, confirmed
-  EXPECT_EQ(Stored(Setting::SleepTime), 2);
+  EXPECT_EQ(Stored(settings::kSleepTime), 2);
   priority->setCurrentIndex(0);  // a selection that was not confirmed changes nothing
-  EXPECT_EQ(player->settings().Get(Setting::SleepTime), 2);
+  EXPECT_EQ(player->settings().Get(settings::kSleepTime), 2);
 }
 
 TEST_F(PlayerTest, ChoosingDeutschRetextsTheOpenWindowAtOnce) {
@@ -295,7 +295,7 @@ TEST_F(PlayerTest, ChoosingDeutschRetextsTheOpenWindowAtOnce) {
   EXPECT_EQ(language->itemText(2), "Français");
   language->setFocus();
   QTest::keyClick(language, Qt::Key_Down);
-  EXPECT_EQ(Stored(Setting::Language), 1);
+  EXPECT_EQ(Stored(settings::kLanguage), 1);
   EXPECT_EQ(d.windowTitle(), "Einstellungen");
   auto* tabs = d.Control<QTabWidget>(1025);
   EXPECT_EQ(tabs->tabText(0), "Animation");
@@ -383,7 +383,7 @@ TEST_F(PlayerTest, TheIntervalFollowsSleepTimeFromTheNextTick) {
   QComboBox* priority = Dialog().Control<QComboBox>(1022);
   priority->setFocus();
   QTest::keyClick(priority, Qt::Key_Home);  // "High", confirmed
-  ASSERT_EQ(player->settings().Get(Setting::SleepTime), 0);
+  ASSERT_EQ(player->settings().Get(settings::kSleepTime), 0);
   // The next tick paces by 10 ms, without a restart, but never faster than the
   // monitor shows frames (how many more frames that gives depends on how fast
   // this machine draws one, so the interval is read).

@@ -390,7 +390,7 @@ TEST_F(ProgramTest, SettingsStartsThePlayerWithTheLastSceneOrOpensItsSettingsWin
 TEST_F(ProgramTest, ScreenshotOfTheDesktop) {
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   QFile::remove(config + "/mirevale/settings.ini");
-  SettingsStore(config + "/mirevale/settings.ini").Set(Setting::Language, 0);
+  SettingsStore(config + "/mirevale/settings.ini").Set(settings::kLanguage, 0);
   Launch({});
   ASSERT_TRUE(WaitFor([&] { return PlayerUp(); }, 10000));
   QByteArray tray;

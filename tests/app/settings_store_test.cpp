@@ -30,51 +30,51 @@ class SettingsStoreTest : public ::testing::Test {
 
 TEST_F(SettingsStoreTest, FreshProfileGivesTheDefaultsAndWritesNothing) {
   SettingsStore s(path());
-  EXPECT_EQ(s.Get(Setting::SleepTime), 1);
-  EXPECT_EQ(s.Get(Setting::PicPos), 2);
-  EXPECT_EQ(s.Get(Setting::IconSmoothing), 0);
-  EXPECT_EQ(s.Get(Setting::Mute), 1);
-  EXPECT_EQ(s.Get(Setting::Language), -1);
-  EXPECT_EQ(s.Get(Setting::SoundVolume), 100);
-  EXPECT_TRUE(s.ShowDialog());
+  EXPECT_EQ(s.Get(settings::kSleepTime), 1);
+  EXPECT_EQ(s.Get(settings::kPicPos), 2);
+  EXPECT_EQ(s.Get(settings::kIconSmoothing), 0);
+  EXPECT_EQ(s.Get(settings::kMute), 1);
+  EXPECT_EQ(s.Get(settings::kLanguage), -1);
+  EXPECT_EQ(s.Get(settings::kSoundVolume), 100);
+  EXPECT_TRUE(s.Get(settings::kShowDialog));
   EXPECT_FALSE(QFile::exists(path()));
 }
 
 TEST_F(SettingsStoreTest, ValuesAreStoredUnderTheirQuotedNames) {
   SettingsStore s(path());
-  s.Set(Setting::SleepTime, 2);
-  s.Set(Setting::Language, 1);
-  s.SetShowDialog(false);
+  s.Set(settings::kSleepTime, 2);
+  s.Set(settings::kLanguage, 1);
+  s.Set(settings::kShowDialog, false);
   EXPECT_EQ(ReadAll(path()), "[Mirevale]\n\"Sleep time\"=2\n\"Language\"=1\nShow dialog=0\n");
   SettingsStore again(path());
-  EXPECT_EQ(again.Get(Setting::SleepTime), 2);
-  EXPECT_EQ(again.Get(Setting::Language), 1);
-  EXPECT_FALSE(again.ShowDialog());
+  EXPECT_EQ(again.Get(settings::kSleepTime), 2);
+  EXPECT_EQ(again.Get(settings::kLanguage), 1);
+  EXPECT_FALSE(again.Get(settings::kShowDialog));
 }
 
 TEST_F(SettingsStoreTest, AValueNameWithoutQuotesIsADifferentValue) {
   QDir().mkpath(dir.path() + "/mirevale");
   WriteAll(path(), "[Mirevale]\nPicPos=0\n\"Sleep time\"=0\n");
   SettingsStore s(path());
-  EXPECT_EQ(s.Get(Setting::PicPos), 2);
-  EXPECT_EQ(s.Get(Setting::SleepTime), 0);
+  EXPECT_EQ(s.Get(settings::kPicPos), 2);
+  EXPECT_EQ(s.Get(settings::kSleepTime), 0);
 }
 
 TEST_F(SettingsStoreTest, ValuesAreCachedAfterTheFirstRead) {
   QDir().mkpath(dir.path() + "/mirevale");
   WriteAll(path(), "[Mirevale]\n\"PicPos\"=1\n");
   SettingsStore s(path());
-  EXPECT_EQ(s.Get(Setting::PicPos), 1);
+  EXPECT_EQ(s.Get(settings::kPicPos), 1);
   WriteAll(path(), "[Mirevale]\n\"PicPos\"=0\n");
-  EXPECT_EQ(s.Get(Setting::PicPos), 1);  // another program's change shows at the next start
+  EXPECT_EQ(s.Get(settings::kPicPos), 1);  // another program's change shows at the next start
 }
 
 TEST_F(SettingsStoreTest, WritingKeepsEveryOtherLineOfTheFile) {
   QDir().mkpath(dir.path() + "/mirevale");
   WriteAll(path(), "; mine\n[Other]\n\"PicPos\"=0\n[Mirevale]\n\"PicPos\"=1\nunknown=7\n");
   SettingsStore s(path());
-  s.Set(Setting::PicPos, 0);
-  s.Set(Setting::Mute, 0);
+  s.Set(settings::kPicPos, 0);
+  s.Set(settings::kMute, 0);
   EXPECT_EQ(ReadAll(path()), "; mine\n[Other]\n\"PicPos\"=0\n[Mirevale]\n\"PicPos\"=0\nunknown=7\n\"Mute\"=0\n");
 }
 
@@ -84,12 +84,12 @@ TEST_F(SettingsStoreTest, ACorruptFileGivesDefaultsAndIsKeptAsideOnWrite) {
   WriteAll(path(), junk);
   {
     SettingsStore s(path());
-    EXPECT_EQ(s.Get(Setting::SleepTime), 1);
+    EXPECT_EQ(s.Get(settings::kSleepTime), 1);
     EXPECT_EQ(ReadAll(path()), junk) << "a read never rewrites the file";
-    s.Set(Setting::SleepTime, 0);
+    s.Set(settings::kSleepTime, 0);
   }
   EXPECT_EQ(ReadAll(path() + ".corrupt"), junk);
-  EXPECT_EQ(SettingsStore(path()).Get(Setting::SleepTime), 0);
+  EXPECT_EQ(SettingsStore(path()).Get(settings::kSleepTime), 0);
 }
 
 // A folder that cannot hold the file: the player goes on with what it has,
@@ -98,12 +98,12 @@ TEST_F(SettingsStoreTest, AnUnwritableFileIsSaidOnceAndTheCacheStillChanges) {
   WriteAll(dir.path() + "/mirevale", "a file where the folder should be");
   SettingsStore s(path());
   ::testing::internal::CaptureStderr();
-  s.Set(Setting::PicPos, 0);
-  s.Set(Setting::Mute, 0);
-  s.SetAllMonitors(true);
+  s.Set(settings::kPicPos, 0);
+  s.Set(settings::kMute, 0);
+  s.Set(settings::kMonitors, 1);
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(s.Get(Setting::PicPos), 0);
-  EXPECT_EQ(s.Get(Setting::Mute), 0);
+  EXPECT_EQ(s.Get(settings::kPicPos), 0);
+  EXPECT_EQ(s.Get(settings::kMute), 0);
   EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
   EXPECT_EQ(ReadAll(dir.path() + "/mirevale"), "a file where the folder should be");
@@ -114,9 +114,9 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSaidOnce) {
   WriteAll(path(), QByteArray("[Mirevale]\n\0\0\0", 14));
   SettingsStore s(path());
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(s.Get(Setting::PicPos), 2);
-  EXPECT_EQ(s.Get(Setting::Mute), 1);
-  EXPECT_FALSE(s.AllMonitors());
+  EXPECT_EQ(s.Get(settings::kPicPos), 2);
+  EXPECT_EQ(s.Get(settings::kMute), 1);
+  EXPECT_EQ(s.Get(settings::kMonitors), 0);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("is not a settings file"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
@@ -127,34 +127,38 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSaidOnce) {
 TEST_F(SettingsStoreTest, MonitorsAndBatterySettingsHaveHarmlessDefaults) {
   QDir().mkpath(dir.path() + "/mirevale");
   SettingsStore s(path());
-  EXPECT_FALSE(s.AllMonitors());
-  EXPECT_FALSE(s.PauseOnBattery());
-  EXPECT_EQ(s.BatteryFrameRate(), 0);
-  s.SetAllMonitors(true);
-  s.SetPauseOnBattery(true);
-  s.SetBatteryFrameRate(15);
+  EXPECT_EQ(s.Get(settings::kMonitors), 0);
+  EXPECT_FALSE(s.Get(settings::kPauseOnBattery));
+  EXPECT_EQ(s.Get(settings::kBatteryFrameRate), 0);
+  s.Set(settings::kMonitors, 1);
+  s.Set(settings::kPauseOnBattery, true);
+  s.Set(settings::kBatteryFrameRate, 15);
   EXPECT_EQ(ReadAll(path()), "[Mirevale]\nMonitors=all\nPause on battery=1\nFrame rate on battery=15\n");
   WriteAll(path(), "[Mirevale]\nMonitors=ALL\nPause on battery=x\nFrame rate on battery=-5\n");
-  EXPECT_FALSE(s.AllMonitors());
-  EXPECT_FALSE(s.PauseOnBattery());
-  EXPECT_EQ(s.BatteryFrameRate(), 0);
+  SettingsStore odd(path());
+  EXPECT_EQ(odd.Get(settings::kMonitors), 0);
+  EXPECT_FALSE(odd.Get(settings::kPauseOnBattery));
+  EXPECT_EQ(odd.Get(settings::kBatteryFrameRate), 0);
+  odd.Set(settings::kBatteryFrameRate, -3);  // outside the range: the default is written
+  EXPECT_EQ(SettingsStore(path()).Get(settings::kBatteryFrameRate), 0);
+  EXPECT_TRUE(ReadAll(path()).contains("Frame rate on battery=0\n"));
 }
 
 // The scene an autostart plays again: any file name comes back exactly, and
 // the file stays one "Scene=" line among the others.
 TEST_F(SettingsStoreTest, TheSceneFileNameComesBackExactly) {
   SettingsStore s(path());
-  EXPECT_EQ(s.Scene(), QString());
-  s.Set(Setting::PicPos, 1);
+  EXPECT_EQ(s.Get(settings::kScene), QString());
+  s.Set(settings::kPicPos, 1);
   for (QString name : {QString("/home/u/My Scenes/dawn.dds"), QString("/tmp/a=b;%20 #x\nline two "),
                        QString::fromUtf8("/home/ü/Öl ☀.dds"), QString()}) {
-    s.SetScene(name);
-    EXPECT_EQ(SettingsStore(path()).Scene(), name);
+    s.Set(settings::kScene, name);
+    EXPECT_EQ(SettingsStore(path()).Get(settings::kScene), name);
   }
-  s.SetScene("/tmp/x\ny");
+  s.Set(settings::kScene, "/tmp/x\ny");
   QByteArray text = ReadAll(path());
   EXPECT_EQ(text.count('\n'), 3) << text.toStdString();  // section, PicPos, Scene
-  EXPECT_EQ(SettingsStore(path()).Get(Setting::PicPos), 1);
+  EXPECT_EQ(SettingsStore(path()).Get(settings::kPicPos), 1);
 }
 
 // A FIFO where the file should be would block the open until a writer came:
@@ -164,11 +168,11 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced) {
   QDir().mkpath(dir.path() + "/mirevale");
   ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
   SettingsStore s(path());
-  EXPECT_EQ(s.Get(Setting::PicPos), 2);
-  EXPECT_TRUE(s.ShowDialog());
-  EXPECT_EQ(s.Scene(), QString());
-  s.Set(Setting::PicPos, 0);
-  EXPECT_EQ(s.Get(Setting::PicPos), 0) << "the cache still changes";
+  EXPECT_EQ(s.Get(settings::kPicPos), 2);
+  EXPECT_TRUE(s.Get(settings::kShowDialog));
+  EXPECT_EQ(s.Get(settings::kScene), QString());
+  s.Set(settings::kPicPos, 0);
+  EXPECT_EQ(s.Get(settings::kPicPos), 0) << "the cache still changes";
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left alone";
@@ -180,7 +184,7 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced) {
 TEST_F(SettingsStoreTest, AFileWithNulBytesIsNotRead) {
   QDir().mkpath(dir.path() + "/mirevale");
   WriteAll(path(), QByteArray("[Mirevale]\n\"PicPos\"=0\n\0", 23));
-  EXPECT_EQ(SettingsStore(path()).Get(Setting::PicPos), 2);
+  EXPECT_EQ(SettingsStore(path()).Get(settings::kPicPos), 2);
 }
 
 struct ValueCase {
@@ -208,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingValueTest, ::testing::ValuesIn(kValues),
 TEST_F(SettingsStoreTest, AMalformedValueFallsBackToTheDefault) {
   QDir().mkpath(dir.path() + "/mirevale");
   WriteAll(path(), "[Mirevale]\n\"Sound Volume\"=loud\n");
-  EXPECT_EQ(SettingsStore(path()).Get(Setting::SoundVolume), 100);
+  EXPECT_EQ(SettingsStore(path()).Get(settings::kSoundVolume), 100);
 }
 
 // Autorun.

@@ -74,7 +74,8 @@ class SoundKeeperTest : public testing::Test {
 
   fs::path dir;
   std::ostringstream said;
-  std::unique_ptr<SoundKeeper> keeper = std::make_unique<SoundKeeper>(said);
+  gfx::Log log{[this](gfx::LogLevel, std::string_view text) { said << "mirevale: " << text << "\n"; }};
+  std::unique_ptr<SoundKeeper> keeper = std::make_unique<SoundKeeper>(log);
   std::vector<uint8_t> wave;
 };
 

@@ -178,7 +178,7 @@ TEST_F(VisibilityTest, PauseSoundsWhenCoveredSilencesThemBehindWindows) {
   EXPECT_TRUE(host->soundPaused.empty());
   player->SetPauseSoundsWhenCovered(true);
   EXPECT_EQ(host->soundPaused, std::vector<bool>{true});
-  EXPECT_TRUE(player->settings().PauseSoundsWhenCovered());
+  EXPECT_TRUE(player->settings().Get(settings::kPauseSoundsWhenCovered));
   cover.hide();
   ASSERT_TRUE(WaitFor([&] { return player->pauseReasons() == 0; }, 3000));
   EXPECT_EQ(host->soundPaused, (std::vector<bool>{true, false}));

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Bad input on the command line: each case exits with the expected code and a
 # message that says what is wrong, without hanging, and leaves no partial file.
-set -uo pipefail
 mirevale=$1
 scene=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+# shellcheck source=tests/cli/shell_test.sh
+. "$(dirname "$0")/shell_test.sh"
 
 # expect CODE TEXT COMMAND...: runs COMMAND (20 s at most) and checks both.
 expect() {
@@ -15,10 +13,9 @@ expect() {
   timeout 20 "$@" > "$work/out.txt" 2> "$work/err.txt" < /dev/null
   local rc=$?
   if [ "$rc" -ne "$code" ] || { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err.txt"; }; then
-    echo "FAILED: $* -> exit $rc (expected $code), stderr:"
+    fail "$* -> exit $rc (expected $code), stderr:"
     sed 's/^/  /' "$work/err.txt"
     echo "  (expected to contain: $text)"
-    failures=$((failures + 1))
   fi
 }
 
@@ -71,7 +68,7 @@ printf '{"DS_DocResManager": {"pictureSources": [{"records": [{"data": {"name": 
   > "$work/big.json"
 expect 1 "File too large" "${limited[@]}" "$mirevale" build "$work/big.json" -o "$work/big.dds"
 for f in cut.png cut.png.part player player.part big.dds big.dds.part; do
-  [ ! -e "$work/$f" ] || { echo "FAILED: $f was left behind"; failures=$((failures + 1)); }
+  [ ! -e "$work/$f" ] || fail "$f was left behind"
 done
 
 # Outputs that are not regular files: a pipe and a device are written into,
@@ -84,14 +81,14 @@ reader=$!
 expect 0 "" timeout 20 "${small[@]}" -o "$work/out.fifo"
 wait "$reader"
 { [ -p "$work/out.fifo" ] && png_magic "$work/from_fifo.png"; } ||
-  { echo "FAILED: the pipe was replaced or did not get the picture"; failures=$((failures + 1)); }
+  fail "the pipe was replaced or did not get the picture"
 : > "$work/real.png"
 ln -s real.png "$work/link.png"
 ln -s missing.png "$work/dangling.png"
 expect 0 "" "${small[@]}" -o "$work/link.png"
 expect 0 "" "$mirevale" build "$scene" -o "$work/dangling.png"
 { [ -L "$work/link.png" ] && png_magic "$work/real.png" && [ -L "$work/dangling.png" ] && [ -s "$work/missing.png" ]; } ||
-  { echo "FAILED: a link was replaced instead of written through"; failures=$((failures + 1)); }
+  fail "a link was replaced instead of written through"
 expect 1 "is a folder" "${small[@]}" -o "$work/folder.dds"
 expect 1 "is a folder" "$mirevale" build "$scene" -o "$work/folder.dds"
 # The device of /dev/full, made here so that a fault cannot replace the real one.
@@ -99,17 +96,17 @@ if [ "$(id -u)" -eq 0 ] && mknod "$work/full" c 1 7 2> /dev/null; then
   expect 1 "No space left on device" "${small[@]}" -o "$work/full"
   expect 1 "No space left on device" "$mirevale" build "$scene" -o "$work/full"
   expect 1 "No space left on device" "$mirevale" pack "$work/good.dds" -o "$work/full"
-  [ -c "$work/full" ] || { echo "FAILED: the device was replaced"; failures=$((failures + 1)); }
+  [ -c "$work/full" ] || fail "the device was replaced"
 else
   echo "skipped: the device output cases need root"
 fi
-ls "$work"/*.part 2> /dev/null && { echo "FAILED: .part files were left"; failures=$((failures + 1)); }
+ls "$work"/*.part 2> /dev/null && fail ".part files were left"
 
 # A lost standard output is a failure, not a dump.
 timeout 20 "$mirevale" dump "$work/good.dds" > /dev/full 2> "$work/err.txt"
 rc=$?
 if [ "$rc" -ne 1 ] || ! grep -qF "No space left on device" "$work/err.txt"; then
-  echo "FAILED: dump into /dev/full -> exit $rc"; failures=$((failures + 1))
+  fail "dump into /dev/full -> exit $rc"
 fi
 
 # A missing file says so first; its format is not what is wrong.
@@ -118,7 +115,7 @@ for cmd in dump render pack; do
   [ "$cmd" = dump ] || extra=(-o "$work/out")
   expect 1 "cannot open \"$work/missing.dds\": No such file or directory" "$mirevale" "$cmd" "$work/missing.dds" "${extra[@]}"
   ! grep -qF "Wrong file format" "$work/err.txt" ||
-    { echo "FAILED: $cmd calls a missing file a wrong format"; failures=$((failures + 1)); }
+    fail "$cmd calls a missing file a wrong format"
 done
 
 # JSON nested far deeper than any scene: refused where it goes too deep.
@@ -146,5 +143,4 @@ sed 's/"displayTime"/"displayTme"/' "$scene" > "$work/typo.json"
 expect 1 'slides[0].displayTme: unknown key; did you mean "displayTime"?' \
   "$mirevale" build "$work/typo.json" -o "$work/typo.dds"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "bad input ok"
+finish "bad input"

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # --help, --version and `help COMMAND` answer on standard output with exit 0; a
 # wrong command line gets one usage line on standard error and exit 2.
-set -uo pipefail
 mirevale=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+# shellcheck source=tests/cli/shell_test.sh
+. "$(dirname "$0")/shell_test.sh"
 
 # expect CODE STREAM TEXT ARGS...: mirevale ARGS exits with CODE, TEXT is on STREAM
 # (out or err) and the other stream is empty.
@@ -16,10 +14,9 @@ expect() {
   local rc=$?
   [ "$stream" = out ] && other=err || other=out
   if [ "$rc" -ne "$code" ] || ! grep -qF -- "$text" "$work/$stream" || [ -s "$work/$other" ]; then
-    echo "FAILED: mirevale $* -> exit $rc (expected $code, \"$text\" on std$stream only)"
+    fail "mirevale $* -> exit $rc (expected $code, \"$text\" on std$stream only)"
     sed 's/^/  out: /' "$work/out"
     sed 's/^/  err: /' "$work/err"
-    failures=$((failures + 1))
   fi
 }
 
@@ -42,5 +39,4 @@ expect 2 err "mirevale: unknown option \"--bogus\"" --bogus
 expect 2 err "usage: mirevale [FILE] [-d]" scene.dds --size 2x
 expect 2 err "usage: mirevale [FILE] [-d]" one.dds two.dds
 
-[ "$failures" -eq 0 ] || exit 1
-echo "help and usage ok"
+finish "help and usage"

@@ -18,6 +18,7 @@
 #include "effects/direction.h"
 #include "effects/fire.h"
 #include "effects/pattern_brush.h"
+#include "effects/every_effect.h"
 #include "effects/recording_effect.h"
 #include "effects/water.h"
 #include "gfx/device.h"
@@ -412,30 +413,13 @@ class FireRender : public EffectRender {
 // of the background: moving and drawing it allocates nothing (techniques are
 // chosen every frame, their names put together in place).
 TEST_F(FireRender, FramesOfEveryEffectAllocateNothingOnceRunning) {
-  const std::vector<std::pair<const char*, std::function<std::unique_ptr<DS_FX_Constructor>()>>> kinds = {
-      {"water", [] { return std::make_unique<DS_WaterFX>(); }},
-      {"waves", [] { return std::make_unique<DS_WavesFX>(); }},
-      {"underwater", [] { return std::make_unique<DS_UnderwaterFX>(); }},
-      {"light", [] { return std::make_unique<DS_LightFX>(); }},
-      {"move", [] { return std::make_unique<DS_MoveFX>(); }},
-      {"waterfall", [] {
-         auto fx = std::make_unique<DS_WaterfallFX>();
-         fx->layerCount.value = 4;  // colour waves as well as the noise
-         return fx;
-       }},
-      {"expand", [] { return std::make_unique<DS_ExpandFX>(); }},
-      {"radial wave", [] { return std::make_unique<DS_RadialWaveFX>(); }},
-      {"rotation", [] { return std::make_unique<DS_RotationFX>(); }},
-      {"bend", [] { return std::make_unique<DS_BendFX>(); }},
-      {"fire", [] { return std::make_unique<DS_FireFX>(); }},
-      {"pattern", [] { return std::make_unique<DS_PatternBrush>(); }},
-      {"background copy", [] { return std::make_unique<DS_BackgroundCopy>(); }},
-  };
-  for (const auto& [name, make] : kinds)
+  for (const auto& [name, make] : test::EveryEffectClass())
     for (int copy : {0, 1}) {
       objects_.clear();
       std::unique_ptr<DS_FX_Constructor> doc = make();
       doc->backgroundCopy.value = copy;
+      if (auto* waterfall = dynamic_cast<DS_WaterfallFX*>(doc.get()))
+        waterfall->layerCount.value = 4;  // colour waves as well as the noise
       objects_.push_back(doc->CreateObject());
       float t = 0;
       for (int i = 0; i < 5; ++i) Draw(t += 0.03f);
@@ -450,21 +434,6 @@ TEST_F(FireRender, FramesOfEveryEffectAllocateNothingOnceRunning) {
 // effect out) stays as it was: outside its mask an effect changes nothing. The
 // grid effects get a grid over the whole picture.
 TEST_F(FireRender, OutsideItsMaskAnEffectChangesNothingDrawnBeforeIt) {
-  const std::vector<std::pair<const char*, std::function<std::unique_ptr<DS_FX_Constructor>()>>> kinds = {
-      {"water", [] { return std::make_unique<DS_WaterFX>(); }},
-      {"waves", [] { return std::make_unique<DS_WavesFX>(); }},
-      {"underwater", [] { return std::make_unique<DS_UnderwaterFX>(); }},
-      {"light", [] { return std::make_unique<DS_LightFX>(); }},
-      {"move", [] { return std::make_unique<DS_MoveFX>(); }},
-      {"waterfall", [] { return std::make_unique<DS_WaterfallFX>(); }},
-      {"expand", [] { return std::make_unique<DS_ExpandFX>(); }},
-      {"radial wave", [] { return std::make_unique<DS_RadialWaveFX>(); }},
-      {"rotation", [] { return std::make_unique<DS_RotationFX>(); }},
-      {"bend", [] { return std::make_unique<DS_BendFX>(); }},
-      {"fire", [] { return std::make_unique<DS_FireFX>(); }},
-      {"pattern", [] { return std::make_unique<DS_PatternBrush>(); }},
-      {"background copy", [] { return std::make_unique<DS_BackgroundCopy>(); }},
-  };
   const Guid guid{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
   store_->SetGuidTexture(guid, MakeTexture(96, 64, [](int x, int) { return x < 48 ? 0xFFFFFFFFu : 0xFF000000u; }));
   ViewInfo().pictureWidth = 96;
@@ -473,7 +442,7 @@ TEST_F(FireRender, OutsideItsMaskAnEffectChangesNothingDrawnBeforeIt) {
   objects_ = {bird};
   Render();
   const std::vector<uint32_t> before = pixels_;
-  for (const auto& [name, make] : kinds) {
+  for (const auto& [name, make] : test::EveryEffectClass()) {
     std::unique_ptr<DS_FX_Constructor> doc = make();
     doc->maskRef.guid = guid;
     const Vec3 corners[4] = {{0, 0, 0}, {96, 0, 0}, {0, 64, 0}, {96, 64, 0}};

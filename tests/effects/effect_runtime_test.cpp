@@ -16,6 +16,7 @@
 #include "effects/smooth_noise.h"
 #include "effects/water.h"
 #include "gfx/null_device.h"
+#include "effects/every_effect.h"
 #include "effects/recording_effect.h"
 #include "support/test_scene.h"
 #include "scene/view_info.h"
@@ -106,23 +107,10 @@ TEST(CommonDraw, TechniqueFollowsBackgroundCopyAndTheMaskAndScaleCarriesTheAspec
 TEST(CommonDraw, NoEffectDrawsNothingAndDoesNotCrash) {
   test::TestScene scene(64, 32);
   SizedLayer layer(64, 32);
-  std::vector<std::unique_ptr<DS_FX_Constructor>> all;
-  all.push_back(std::make_unique<DS_WaterFX>());
-  all.push_back(std::make_unique<DS_WavesFX>());
-  all.push_back(std::make_unique<DS_UnderwaterFX>());
-  all.push_back(std::make_unique<DS_LightFX>());
-  all.push_back(std::make_unique<DS_MoveFX>());
-  all.push_back(std::make_unique<DS_WaterfallFX>());
-  all.push_back(std::make_unique<DS_ExpandFX>());
-  all.push_back(std::make_unique<DS_RadialWaveFX>());
-  all.push_back(std::make_unique<DS_RotationFX>());
-  all.push_back(std::make_unique<DS_BendFX>());
-  all.push_back(std::make_unique<DS_FireFX>());
-  all.push_back(std::make_unique<DS_PatternBrush>());
-  all.push_back(std::make_unique<DS_BackgroundCopy>());
-  for (auto& fx : all) {
+  for (const test::EffectClass& c : test::EveryEffectClass()) {
+    std::unique_ptr<DS_FX_Constructor> fx = c.make();
     fx->CreateDeviceObjects(nullptr);  // no store: no program
-    ASSERT_FALSE(fx->effect);
+    ASSERT_FALSE(fx->effect) << c.name;
     for (int copy : {0, 1}) {
       fx->backgroundCopy.value = copy;
       AtTime(*fx, 3);

@@ -1,4 +1,6 @@
 // Effects on the device: parameters by name, passes with their states, built-in programs.
+#include <functional>
+
 #include "gfx/builtin_effects.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
@@ -160,6 +162,41 @@ TEST_F(EffectRender, BadCodeIsAClearErrorAndNoEffect) {
   auto unparsed = Make("technique\n", &error);
   EXPECT_FALSE(unparsed);
   EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+// A program links at creation and is let go until drawn; should the driver then
+// refuse to link it again, the log says which technique, and the pass draws nothing.
+TEST_F(EffectRender, AFailedLinkAtTheFirstDrawIsReported) {
+  auto fx = Make(kParams);
+  ASSERT_TRUE(fx);
+  ASSERT_TRUE(fx->SetTechnique("Flat"));
+  device_->Clear(kClearTarget, 0xFF00FF00, 1.0f);
+  FailNextLinksForTesting(*device_, 2);
+  DrawAllPasses(*fx);
+  EXPECT_TRUE(device_->GetLog().Mentions("effect technique 'Flat': cannot link its pass again"))
+      << ::testing::PrintToString(device_->GetLog().Problems());
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u) << "the pass drew without a program";
+}
+
+// Sampler units and stages outside the device's are refused and logged in
+// every build, not written past the device's arrays.
+TEST_F(EffectRender, UnitsAndStagesOutsideTheDeviceAreLoggedErrors) {
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Device::Sampler: unit 8 is outside 0..7", [&] { device_->Sampler(kMaxSamplers).addressU = Address::Clamp; }},
+      {"Device::Sampler: unit -1 is outside 0..7", [&] { device_->Sampler(-1).minFilter = Filter::Point; }},
+      {"Device::Stage: stage 2 is outside 0..1", [&] { device_->Stage(kMaxStages).colorOp = TextureOp::Disable; }},
+      {"Device::SetTexture: texture unit 9 is outside 0..7", [&] { device_->SetTexture(9, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_TRUE(device_->GetLog().Mentions(c.what)) << c.what;
+  }
+  for (int unit = 0; unit < kMaxSamplers; ++unit) EXPECT_EQ(device_->Sampler(unit).addressU, SamplerState{}.addressU);
+  EXPECT_EQ(device_->Stage(0).colorOp, TextureOp::Modulate) << "the spare stage is not stage 0";
 }
 
 TEST_F(EffectRender, BuiltinProgramsCompile) {

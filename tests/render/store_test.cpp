@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "store/resource_store.h"
+#include "gfx/builtin_effects.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/gl_device.h"
@@ -149,6 +151,22 @@ TEST_F(StoreTest, EffectIdsAnswerWithOurProgramsWhateverTheDocumentCarries) {
   ASSERT_TRUE(haze);
   EXPECT_EQ(store_->Effect(DS_FileLink3(u"common_res.dll", 63)), haze);
   EXPECT_FALSE(store_->Effect(DS_FileLink3(u"common_res.dll", 9999)));
+}
+
+// The one table of effect ids and programs names only programs we have, each
+// id once; a class default without an id is never what an id answers.
+TEST_F(StoreTest, EveryEffectIdOfTheTableHasItsProgram) {
+  std::set<uint32_t> ids;
+  for (const EffectProgram& e : kEffectPrograms) {
+    EXPECT_TRUE(ids.insert(e.id).second) << "id " << e.id << " twice";
+    EXPECT_NE(e.id, 0u) << e.name;
+    EXPECT_FALSE(gfx::BuiltinEffectSource(e.name).empty()) << e.name;
+    EXPECT_EQ(EffectProgramFor(e.id), e.name);
+    EXPECT_TRUE(store_->Effect(DS_FileLink3(u"common_res.dll", e.id))) << e.name;
+  }
+  for (const EffectProgram& e : {kRotationEffect, kBendEffect, kWaterfallEffect})
+    EXPECT_FALSE(gfx::BuiltinEffectSource(e.name).empty()) << e.name;
+  EXPECT_TRUE(EffectProgramFor(0).empty());
 }
 
 TEST_F(StoreTest, SurfacesHoldTheirGuidPictureAndComeBackAfterAReset) {

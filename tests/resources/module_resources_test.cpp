@@ -190,8 +190,14 @@ TEST_F(RealCommonRes, ADamagedEntryFallsBackToThePack) {
   ModuleResources modules;
   std::string error;
   ASSERT_TRUE(modules.SetCommonResPath(dir_ / "damaged.dll", &error)) << error;
-  EXPECT_EQ(Bytes(modules.Find(u"common_res.dll", kDds, 5)), Pack(5));
-  EXPECT_EQ(Bytes(modules.Find(u"common_res.dll", kRtRcData, 200)), kReal200);
+  gfx::Log log(nullptr);
+  EXPECT_EQ(Bytes(modules.Find(u"common_res.dll", kDds, 5, &log)), Pack(5));
+  EXPECT_EQ(Bytes(modules.Find(u"common_res.dll", kRtRcData, 200, &log)), kReal200);
+  // The damage is said, naming the file and the entry; the intact entry is not.
+  ASSERT_EQ(log.Problems().size(), 1u) << ::testing::PrintToString(log.Problems());
+  EXPECT_NE(log.Problems()[0].find("damaged.dll\", DDS 5: resource data runs past"), std::string::npos)
+      << log.Problems()[0];
+  EXPECT_NE(log.Problems()[0].find("(using the built-in copy)"), std::string::npos) << log.Problems()[0];
 }
 
 TEST_F(ScratchDir, WhatIsNoFileIsRefusedWithoutReadingIt) {

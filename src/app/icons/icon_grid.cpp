@@ -20,13 +20,6 @@ QRect IconGrid::CellRect(QPoint cell) const {
   return {margin_ + cell.x() * cellW_, margin_ + cell.y() * cellH_, cellW_, cellH_};
 }
 
-std::optional<QPoint> IconGrid::CellAt(QPoint px) const {
-  if (px.x() < margin_ || px.y() < margin_) return std::nullopt;
-  QPoint cell((px.x() - margin_) / cellW_, (px.y() - margin_) / cellH_);
-  if (!Visible(cell)) return std::nullopt;
-  return cell;
-}
-
 QPoint IconGrid::NearestCell(QPoint px) const {
   auto axis = [](int p, int margin, int size, int count) {
     int i = int(std::floor(double(p - margin) / size));

@@ -31,8 +31,6 @@ class IconGrid {
   // The pixels of cell (column, row); columns past the last one lie beyond
   // the right edge (where items go when the screen is full).
   QRect CellRect(QPoint cell) const;
-  // The cell under a pixel, if any.
-  std::optional<QPoint> CellAt(QPoint px) const;
   // The visible cell whose centre is nearest to a pixel.
   QPoint NearestCell(QPoint px) const;
   bool Visible(QPoint cell) const;

@@ -44,17 +44,4 @@ bool IconPlaces::Save() const {
   return f.commit();
 }
 
-bool IconPlaces::KeepOnly(const QStringList& names) {
-  QSet<QString> alive(names.begin(), names.end());
-  return cells_.removeIf([&](const auto& it) { return !alive.contains(it.key()); }) > 0;
-}
-
-void IconPlaces::Rename(const QString& from, const QString& to) {
-  auto it = cells_.find(from);
-  if (it == cells_.end()) return;
-  QPoint cell = *it;
-  cells_.erase(it);
-  cells_.insert(to, cell);
-}
-
 }  // namespace mirevale::app

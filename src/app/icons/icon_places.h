@@ -24,9 +24,6 @@ class IconPlaces {
 
   const QHash<QString, QPoint>& cells() const { return cells_; }
   void Set(const QString& name, QPoint cell) { cells_[name] = cell; }
-  // Drops the places of items that no longer exist; true when any went.
-  bool KeepOnly(const QStringList& names);
-  void Rename(const QString& from, const QString& to);
 
   const QString& path() const { return path_; }
 

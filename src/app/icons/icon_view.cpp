@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <algorithm>
-#include <iostream>
 
 #include "app/icons/icon_launch.h"
 #include "app/icons/icon_paint.h"
+#include "app/player_log.h"
 
 namespace mirevale::app {
 
@@ -32,7 +32,7 @@ DesktopIcons::DesktopIcons(const QString& folder, const QString& placesPath, QSi
   places_.Load();
   Place(ScanDesktopFolder(folder_, int(grid_.iconSize() * scale_)), true);
   if (!QFileInfo(folder_).isDir())
-    std::cerr << "mirevale: the desktop folder " << folder_.toStdString() << " does not exist; no desktop icons\n";
+    Say(gfx::LogLevel::Warning, "the desktop folder " + folder_.toStdString() + " does not exist; no desktop icons");
   watcher_.addPath(folder_);
   rescanTimer_.setSingleShot(true);
   rescanTimer_.setInterval(kRescanDelayMs);
@@ -164,7 +164,7 @@ void DesktopIcons::KeepPlaces() {
   if (now.cells() == places_.cells()) return;
   places_ = std::move(now);
   if (!places_.Save())
-    std::cerr << "mirevale: cannot write the desktop icon places to " << places_.path().toStdString() << "\n";
+    Say(gfx::LogLevel::Warning, "cannot write the desktop icon places to " + places_.path().toStdString());
 }
 
 // [SECTION] Painting
@@ -385,7 +385,7 @@ void DesktopIcons::Open(const std::vector<const Icon*>& which) {
   for (const Icon* i : which) {
     QString error;
     if (!OpenDesktopItem(i->item.path, &error))
-      std::cerr << "mirevale: cannot open " << i->item.path.toStdString() << ": " << error.toStdString() << "\n";
+      Say(gfx::LogLevel::Error, "cannot open " + i->item.path.toStdString() + ": " + error.toStdString());
   }
 }
 

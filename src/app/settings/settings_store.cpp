@@ -1,5 +1,6 @@
 #include "app/settings/settings_store.h"
 
+#include "app/player_log.h"
 #include "app/settings/regular_file.h"
 
 #include <QDir>
@@ -8,28 +9,12 @@
 #include <QList>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <iostream>
 
 namespace mirevale::app {
 
 namespace {
 
-constexpr SettingInfo kInfo[kSettingCount] = {
-    {"\"Sleep time\"", 1},     {"\"PicPos\"", 2}, {"\"Icon smoothing\"", 0},
-    {"\"Mute\"", 1},           {"\"Language\"", kLanguageUnset},
-    {"\"Sound Volume\"", 100},
-};
-
 constexpr char kSection[] = "[Mirevale]";
-constexpr char kShowDialog[] = "Show dialog";
-constexpr char kScene[] = "Scene";
-constexpr char kOutput[] = "Output";
-constexpr char kShowIcons[] = "Show desktop icons";
-constexpr char kMonitors[] = "Monitors";
-constexpr char kPauseOnBattery[] = "Pause on battery";
-constexpr char kBatteryFrameRate[] = "Frame rate on battery";
-constexpr char kPauseSoundsCovered[] = "Pause sounds when covered";
-
 // The file's bytes, or nothing when it is missing, unreadable or too large to
 // be ours. A file with NUL bytes is not text: treated the same way.
 std::optional<QByteArray> ReadBounded(const QString& path, bool* corrupt = nullptr) {
@@ -82,8 +67,6 @@ QList<Line> Classify(const QList<QByteArray>& lines) {
 
 }  // namespace
 
-const SettingInfo& Info(Setting s) { return kInfo[static_cast<int>(s)]; }
-
 std::optional<int> ParseSettingValue(QByteArrayView text) {
   QByteArrayView t = text.trimmed();
   if (t.isEmpty() || t.size() > 11) return std::nullopt;
@@ -101,70 +84,60 @@ QString SettingsStore::DefaultPath() {
          "/mirevale/settings.ini";
 }
 
-int SettingsStore::Get(Setting s) {
-  auto& slot = cache_[static_cast<int>(s)];
-  if (!slot) slot = ReadValue(Info(s).name).value_or(Info(s).defaultValue);
-  return *slot;
+int SettingsStore::Get(const NumberSetting& s) const {
+  const std::optional<QByteArray>& text = Stored(s.name);
+  std::optional<int> v = text ? ParseSettingValue(*text) : std::nullopt;
+  return v && *v >= s.min && *v <= s.max ? *v : s.defaultValue;
 }
 
-void SettingsStore::Set(Setting s, int value) {
-  cache_[static_cast<int>(s)] = value;
-  WriteValue(Info(s).name, value);
+bool SettingsStore::Get(const FlagSetting& s) const {
+  const std::optional<QByteArray>& text = Stored(s.name);
+  std::optional<int> v = text ? ParseSettingValue(*text) : std::nullopt;
+  return v ? *v != 0 : s.defaultValue;
 }
 
-bool SettingsStore::ShowDialog() const {
-  std::optional<int> v = ReadValue(kShowDialog);
-  return !v || *v != 0;
+int SettingsStore::Get(const WordSetting& s) const {
+  const std::optional<QByteArray>& text = Stored(s.name);
+  for (size_t i = 1; text && i < s.words.size(); ++i)
+    if (*text == s.words[i]) return int(i);
+  return 0;
 }
 
-void SettingsStore::SetShowDialog(bool show) { WriteValue(kShowDialog, show ? 1 : 0); }
-
-bool SettingsStore::ShowIcons() const {
-  std::optional<int> v = ReadValue(kShowIcons);
-  return !v || *v != 0;
+QString SettingsStore::Get(const TextSetting& s) const {
+  const std::optional<QByteArray>& text = Stored(s.name);
+  if (!text) return {};
+  return s.path ? QString::fromUtf8(QByteArray::fromPercentEncoding(*text)) : QString::fromUtf8(*text).trimmed();
 }
 
-void SettingsStore::SetShowIcons(bool show) { WriteValue(kShowIcons, show ? 1 : 0); }
-
-bool SettingsStore::AllMonitors() const { return ReadText(kMonitors) == QByteArray("all"); }
-
-void SettingsStore::SetAllMonitors(bool all) { WriteText(kMonitors, all ? "all" : "primary"); }
-
-QString SettingsStore::Output() const { return QString::fromUtf8(ReadText(kOutput).value_or(QByteArray())).trimmed(); }
-
-bool SettingsStore::PauseOnBattery() const { return ReadValue(kPauseOnBattery).value_or(0) != 0; }
-
-void SettingsStore::SetPauseOnBattery(bool on) { WriteValue(kPauseOnBattery, on ? 1 : 0); }
-
-int SettingsStore::BatteryFrameRate() const {
-  int fps = ReadValue(kBatteryFrameRate).value_or(0);
-  return fps > 0 ? fps : 0;
+void SettingsStore::Set(const NumberSetting& s, int value) {
+  Store(s.name, QByteArray::number(value >= s.min && value <= s.max ? value : s.defaultValue));
 }
 
-void SettingsStore::SetBatteryFrameRate(int fps) { WriteValue(kBatteryFrameRate, fps > 0 ? fps : 0); }
+void SettingsStore::Set(const FlagSetting& s, bool on) { Store(s.name, on ? "1" : "0"); }
 
-bool SettingsStore::PauseSoundsWhenCovered() const { return ReadValue(kPauseSoundsCovered).value_or(0) != 0; }
-
-void SettingsStore::SetPauseSoundsWhenCovered(bool on) { WriteValue(kPauseSoundsCovered, on ? 1 : 0); }
-
-QString SettingsStore::Scene() const {
-  std::optional<QByteArray> text = ReadText(kScene);
-  return text ? QString::fromUtf8(QByteArray::fromPercentEncoding(*text)) : QString();
+void SettingsStore::Set(const WordSetting& s, int index) {
+  Store(s.name, s.words[index >= 0 && size_t(index) < s.words.size() ? size_t(index) : 0]);
 }
 
-void SettingsStore::SetScene(const QString& path) { WriteText(kScene, path.toUtf8().toPercentEncoding("/")); }
-
-std::optional<int> SettingsStore::ReadValue(const char* name) const {
-  std::optional<QByteArray> text = ReadText(name);
-  return text ? ParseSettingValue(*text) : std::nullopt;
+void SettingsStore::Set(const TextSetting& s, const QString& text) {
+  Store(s.name, s.path ? text.toUtf8().toPercentEncoding("/") : text.toUtf8());
 }
 
-bool SettingsStore::WriteValue(const char* name, int value) { return WriteText(name, QByteArray::number(value)); }
+const std::optional<QByteArray>& SettingsStore::Stored(const char* name) const {
+  auto it = cache_.find(name);
+  if (it == cache_.end()) it = cache_.emplace(QByteArray(name), ReadText(name)).first;
+  return it->second;
+}
+
+void SettingsStore::Store(const char* name, const QByteArray& text) {
+  cache_[QByteArray(name)] = text;
+  WriteText(name, text);
+}
 
 void SettingsStore::Complain(const char* what) const {
   if (complained_) return;
   complained_ = true;
-  std::cerr << "mirevale: the settings file " << path_.toStdString() << " " << what << "\n";
+  Say(gfx::LogLevel::Warning, "the settings file " + path_.toStdString() + " " + what);
 }
 
 std::optional<QByteArray> SettingsStore::ReadText(const char* name) const {

@@ -5,21 +5,70 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
 
 namespace mirevale::app {
 
-// The cached settings. Their stored names carry the quote characters.
-enum class Setting { SleepTime, PicPos, IconSmoothing, Mute, Language, SoundVolume };
-inline constexpr int kSettingCount = 6;
+// [SECTION] The settings: one description each, from which reading and
+// writing follow. Every value is read from the file once, then cached; a
+// change is cached and written through.
 
-struct SettingInfo {
+// A number, stored in decimal. Malformed or outside min..max: the default
+// (read, or written in its place).
+struct NumberSetting {
   const char* name;  // the value name exactly as stored, quotes included
   int defaultValue;
+  int min = INT32_MIN, max = INT32_MAX;
 };
-const SettingInfo& Info(Setting s);
+// On or off, stored as 1 or 0; any other number reads as on, anything else
+// as the default.
+struct FlagSetting {
+  const char* name;
+  bool defaultValue;
+};
+// One of two words, read and written as its index; anything else: the first.
+struct WordSetting {
+  const char* name;
+  std::array<const char*, 2> words;
+};
+// Text, trimmed. A path is stored percent-encoded, so any file name survives
+// the line-based file.
+struct TextSetting {
+  const char* name;
+  bool path = false;
+};
 
 inline constexpr int kLanguageUnset = -1;
+
+namespace settings {
+// The original values, their names in quotes.
+inline constexpr NumberSetting kSleepTime{"\"Sleep time\"", 1};
+inline constexpr NumberSetting kPicPos{"\"PicPos\"", 2};
+inline constexpr NumberSetting kIconSmoothing{"\"Icon smoothing\"", 0};
+inline constexpr NumberSetting kMute{"\"Mute\"", 1};
+inline constexpr NumberSetting kLanguage{"\"Language\"", kLanguageUnset};
+inline constexpr NumberSetting kSoundVolume{"\"Sound Volume\"", 100};
+// Whether the settings window shows at start.
+inline constexpr FlagSetting kShowDialog{"Show dialog", true};
+// The document file the player last played (absolute path), empty for the
+// built-in demo; an autostart ("-d" alone) plays it again.
+inline constexpr TextSetting kScene{"Scene", true};
+// Whether the player draws the desktop icons over the scene.
+inline constexpr FlagSetting kShowIcons{"Show desktop icons", true};
+// "primary" plays on the primary monitor, "all" on every monitor.
+inline constexpr WordSetting kMonitors{"Monitors", {"primary", "all"}};
+// On Wayland, the compositor's name of the output the scene goes on with
+// Monitors "primary" (e.g. "DP-1"); empty: the first output announced. Read only.
+inline constexpr TextSetting kOutput{"Output"};
+// Pauses the scene while the machine runs on battery.
+inline constexpr FlagSetting kPauseOnBattery{"Pause on battery", false};
+// At most this many frames a second on battery; 0: no limit beyond "Sleep time".
+inline constexpr NumberSetting kBatteryFrameRate{"Frame rate on battery", 0, 0};
+// Silences sounds and music while other windows cover the scene.
+inline constexpr FlagSetting kPauseSoundsWhenCovered{"Pause sounds when covered", false};
+}  // namespace settings
 
 // Largest settings file that is read; anything bigger is treated as corrupt.
 inline constexpr qint64 kMaxSettingsBytes = 64 * 1024;
@@ -32,54 +81,27 @@ class SettingsStore {
   // $XDG_CONFIG_HOME/mirevale/settings.ini (default ~/.config/...).
   static QString DefaultPath();
 
-  // The cached value; loaded from the file on first use. Missing, malformed or
+  // The cached value; read from the file on first use. Missing, malformed or
   // unreadable: the default.
-  int Get(Setting s);
+  int Get(const NumberSetting& s) const;
+  bool Get(const FlagSetting& s) const;
+  int Get(const WordSetting& s) const;
+  QString Get(const TextSetting& s) const;
   // Stores in the cache, then writes the value to the file. A failed write
   // leaves only the cache changed.
-  void Set(Setting s, int value);
-
-  // "Show dialog": 1 shows the settings window at start; missing counts as 1.
-  bool ShowDialog() const;
-  void SetShowDialog(bool show);
-
-  // "Scene": the document file the player last played (absolute path), empty
-  // for the built-in demo; an autostart ("-d" alone) plays it again. Stored
-  // percent-encoded, so any file name survives the line-based file.
-  QString Scene() const;
-  void SetScene(const QString& path);
-  // "Show desktop icons": whether the player draws the desktop icons over the
-  // scene; missing counts as 1.
-  bool ShowIcons() const;
-  void SetShowIcons(bool show);
-
-  // "Monitors": "primary" (missing or anything else) plays on the primary
-  // monitor, "all" on every monitor.
-  bool AllMonitors() const;
-  void SetAllMonitors(bool all);
-  // "Output": on Wayland, the compositor's name of the output the scene goes
-  // on with "Monitors" = "primary" (e.g. "DP-1"); missing or empty: the first
-  // output the compositor announces.
-  QString Output() const;
-  // "Pause on battery": 1 pauses the scene while the machine runs on battery;
-  // missing counts as 0.
-  bool PauseOnBattery() const;
-  void SetPauseOnBattery(bool on);
-  // "Frame rate on battery": at most this many frames a second on battery;
-  // 0, missing or malformed: no limit beyond "Sleep time".
-  int BatteryFrameRate() const;
-  void SetBatteryFrameRate(int fps);
-  // "Pause sounds when covered": 1 silences sounds and music while other
-  // windows cover the scene; missing counts as 0 (they play on).
-  bool PauseSoundsWhenCovered() const;
-  void SetPauseSoundsWhenCovered(bool on);
+  void Set(const NumberSetting& s, int value);
+  void Set(const FlagSetting& s, bool on);
+  void Set(const WordSetting& s, int index);
+  void Set(const TextSetting& s, const QString& text);
 
   const QString& path() const { return path_; }
 
  private:
-  std::optional<int> ReadValue(const char* name) const;
-  bool WriteValue(const char* name, int value);
-  // The text after "name=" in our section, trimmed; nothing when absent.
+  // The stored text of `name` (after "name=" in our section, trimmed),
+  // cached after the first read; nothing when absent.
+  const std::optional<QByteArray>& Stored(const char* name) const;
+  // Caches `text` as the value of `name` and writes it through.
+  void Store(const char* name, const QByteArray& text);
   std::optional<QByteArray> ReadText(const char* name) const;
   bool WriteText(const char* name, const QByteArray& text);
 
@@ -88,7 +110,7 @@ class SettingsStore {
   void Complain(const char* what) const;
 
   QString path_;
-  std::array<std::optional<int>, kSettingCount> cache_;
+  mutable std::map<QByteArray, std::optional<QByteArray>, std::less<>> cache_;
   mutable bool complained_ = false;
 };
 

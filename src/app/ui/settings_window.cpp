@@ -139,37 +139,37 @@ void SettingsWindow::Build() {
   root->addWidget(notice);
 
   // Initial state. Language 3 (Spanish) has no entry: the list shows none.
-  int lang = s.Get(Setting::Language);
+  int lang = s.Get(settings::kLanguage);
   language->setCurrentIndex(lang >= 0 && lang < 3 ? lang : -1);
-  smooth->setChecked(s.Get(Setting::IconSmoothing) != 0);
+  smooth->setChecked(s.Get(settings::kIconSmoothing) != 0);
   noStartup->setChecked(!player_.showDialogAtStart());
-  mute->setChecked(s.Get(Setting::Mute) != 0);
-  volume->setValue(s.Get(Setting::SoundVolume));
+  mute->setChecked(s.Get(settings::kMute) != 0);
+  volume->setValue(s.Get(settings::kSoundVolume));
   show->setChecked(player_.AreIconsShown());
   autorun->setChecked(player_.autorun().IsOn());
-  batteryPause->setChecked(s.PauseOnBattery());
-  batteryRate->setValue(s.BatteryFrameRate());
-  soundsCovered->setChecked(s.PauseSoundsWhenCovered());
+  batteryPause->setChecked(s.Get(settings::kPauseOnBattery));
+  batteryRate->setValue(s.Get(settings::kBatteryFrameRate));
+  soundsCovered->setChecked(s.Get(settings::kPauseSoundsWhenCovered));
 
   // Commands. Check boxes act on a user click only, never on a programmatic
   // update from the menu.
   connect(hide, &QPushButton::clicked, this, &QDialog::hide);
   connect(more, &QPushButton::clicked, this,
-          [this] { OpenLink(player_.settings().Get(Setting::Language), kMoreWallpapersString); });
+          [this] { OpenLink(player_.settings().Get(settings::kLanguage), kMoreWallpapersString); });
   connect(faq, &QPushButton::clicked, this,
-          [this] { OpenLink(player_.settings().Get(Setting::Language), kFaqString); });
+          [this] { OpenLink(player_.settings().Get(settings::kLanguage), kFaqString); });
   connect(autorun, &QCheckBox::clicked, this, [this](bool on) {
     if (on) player_.autorun().Set();
     else player_.autorun().Clear();
   });
-  connect(noStartup, &QCheckBox::clicked, this, [this](bool on) { player_.settings().SetShowDialog(!on); });
+  connect(noStartup, &QCheckBox::clicked, this, [this](bool on) { player_.settings().Set(settings::kShowDialog, !on); });
   connect(mute, &QCheckBox::clicked, this, [this] { player_.ToggleMute(); });
   connect(show, &QCheckBox::clicked, this, [this] { player_.ToggleIcons(); });
   connect(smooth, &QCheckBox::clicked, this, [this] { player_.ToggleIconSmoothing(); });
   connect(volume, &QSlider::valueChanged, this, [this](int v) { player_.SetVolume(v); });
   // activated: the user confirmed a choice (not while scrolling through the list).
   connect(Control<QComboBox>(1022), &QComboBox::activated, this,
-          [this](int i) { player_.settings().Set(Setting::SleepTime, i); });
+          [this](int i) { player_.settings().Set(settings::kSleepTime, i); });
   connect(language, &QComboBox::activated, this, [this](int i) { player_.SetLanguage(i); });
   connect(Control<QComboBox>(1032), &QComboBox::activated, this, [this](int i) { player_.SetPicturePosition(i); });
   connect(batteryPause, &QCheckBox::clicked, this, [this](bool on) { player_.SetPauseOnBattery(on); });
@@ -180,7 +180,7 @@ void SettingsWindow::Build() {
 
 void SettingsWindow::FillList(int id, int firstString, int selected, int count) {
   QComboBox* box = Control<QComboBox>(id);
-  int lang = player_.settings().Get(Setting::Language);
+  int lang = player_.settings().Get(settings::kLanguage);
   box->clear();
   for (int i = 0; i < count; ++i) box->addItem(LoadString(lang, firstString + i));
   box->setCurrentIndex(selected >= 0 && selected < count ? selected : -1);
@@ -188,7 +188,7 @@ void SettingsWindow::FillList(int id, int firstString, int selected, int count) 
 
 void SettingsWindow::ApplyTexts() {
   SettingsStore& s = player_.settings();
-  int lang = s.Get(Setting::Language);
+  int lang = s.Get(settings::kLanguage);
   setWindowTitle(LoadString(lang, 300));
   for (const auto& t : kTexts) {
     QString text = LoadString(lang, t.string);
@@ -196,9 +196,9 @@ void SettingsWindow::ApplyTexts() {
     if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
   }
-  FillList(1022, 316, s.Get(Setting::SleepTime));
-  FillList(1032, 321, s.Get(Setting::PicPos));
-  FillList(1041, 328, s.AllMonitors() ? 1 : 0, 2);
+  FillList(1022, 316, s.Get(settings::kSleepTime));
+  FillList(1032, 321, s.Get(settings::kPicPos));
+  FillList(1041, 328, s.Get(settings::kMonitors), 2);
   // Lists as wide as their longest entry in this language, never squeezed.
   for (QComboBox* box : findChildren<QComboBox*>()) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -1,5 +1,6 @@
 #include "app/ui/tray.h"
 
+#include "app/player_log.h"
 #include "app/ui/program_icon.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <iostream>
 
 #include "app/commands.h"
 #include "app/ui/strings.h"
@@ -96,9 +96,10 @@ void TrayIcon::Add(int language, const QString& note) {
   static bool told = false;
   if (!told && !QSystemTrayIcon::isSystemTrayAvailable()) {
     told = true;
-    std::cerr << "mirevale: no tray to show the icon in (no StatusNotifierItem host or X11 tray); "
-                 "\"mirevale stop|resume|status|quit\" control the player, and starting mirevale again opens "
-                 "the settings window\n";
+    Say(gfx::LogLevel::Warning,
+        "no tray to show the icon in (no StatusNotifierItem host or X11 tray); "
+        "\"mirevale stop|resume|status|quit\" control the player, and starting mirevale again opens "
+        "the settings window");
   }
   icon_->setToolTip(LoadString(language, 303));
   icon_->show();

@@ -3,12 +3,13 @@
 #include <QRect>
 #include <QRegion>
 #include <QSocketNotifier>
-#include <cstdio>
 #include <cstdlib>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
+
+#include "app/player_log.h"
 
 namespace mirevale::app {
 
@@ -32,7 +33,7 @@ int IgnoreOwnErrors(Display* d, XErrorEvent* e) {
 // Nothing can be shown without the server: say so and end through exit(),
 // whose handlers remove the control socket and the run's folders.
 int ServerGone(Display*) {
-  std::fputs("mirevale: the X server went away; the player ends\n", stderr);
+  Say(gfx::LogLevel::Error, "the X server went away; the player ends");
   std::exit(1);
 }
 

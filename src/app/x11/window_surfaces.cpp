@@ -5,8 +5,8 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <cmath>
-#include <iostream>
 
+#include "app/player_log.h"
 #include "app/x11/desktop_watch.h"
 #include "app/x11/desktop_window.h"
 #include "app/x11/other_desktop_windows.h"
@@ -65,8 +65,8 @@ bool WindowSurfaces::Open(const SurfaceOptions& options, std::string* why) {
   }
   if (desktop_)
     for (const QString& other : OtherDesktopWindows(window_->winId()))
-      std::cerr << "mirevale: another program draws desktop icons in a desktop window of its own: "
-                << other.toStdString() << "; Mirevale draws its own over the scene as well (\"Show desktop icons\")\n";
+      Say(gfx::LogLevel::Info, "another program draws desktop icons in a desktop window of its own: " + other.toStdString() +
+                   "; Mirevale draws its own over the scene as well (\"Show desktop icons\")");
   window_->installEventFilter(this);
   connect(window_.get(), &PlayerWindow::ExposedNeedsFrame, this, [this] {
     // Shown again, perhaps uncovered: known at once, without waiting for the watch.
