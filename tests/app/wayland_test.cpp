@@ -497,9 +497,10 @@ TEST(PlayerOnSway, TheOutputShowsTheSceneAsRenderDrawsIt) {
   EXPECT_TRUE(player.Status().contains("wayland")) << player.Status().toStdString();
 }
 
-// Not passing yet: the added output gets its surface and frames, but shows
-// black (a still scene; the desktop-level test of the same passes).
-TEST(PlayerOnSway, DISABLED_AllFillsAnOutputAddedWhilePlaying) {
+// A still scene is drawn once per surface: an output added at sway's default
+// mode and set to another at once, and the first output given a new mode,
+// must each get that one frame at their final size.
+TEST(PlayerOnSway, AllFillsAnOutputAddedWhilePlaying) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}));
   const QString scene = BuildQuadrantScene(sway.home());
@@ -509,18 +510,23 @@ TEST(PlayerOnSway, DISABLED_AllFillsAnOutputAddedWhilePlaying) {
   ASSERT_TRUE(WaitFor([&] { return player.Frames() > 0; }, 20000)) << player.Status().toStdString();
   sway.Msg({"create_output"});
   sway.Msg({"output", "HEADLESS-2", "mode", "320x200", "position", "640", "0"});
-  // The same frame, at the new output's size: its quadrants where the scene's are.
+  // The same frame, at each output's size: its quadrants where the scene's are.
+  auto quadrants = [&](const QString& output, QSize size, QImage* shot) {
+    *shot = sway.Screenshot(output);
+    const int w = size.width(), h = size.height();
+    return !shot->isNull() && shot->size() == size &&
+           Distance(*shot, QColor(200, 40, 40), QRect(w / 8, h / 8, w / 5, h / 5)) < 24 &&
+           Distance(*shot, QColor(220, 220, 60), QRect(w * 5 / 8, h * 5 / 8, w / 5, h / 5)) < 24;
+  };
   QImage shot;
-  const bool filled = WaitFor(
-      [&] {
-        shot = sway.Screenshot("HEADLESS-2");
-        return !shot.isNull() && shot.size() == QSize(320, 200) &&
-               Distance(shot, QColor(200, 40, 40), QRect(40, 25, 60, 40)) < 24 &&
-               Distance(shot, QColor(220, 220, 60), QRect(220, 135, 60, 40)) < 24;
-      },
-      20000);
+  const bool filled = WaitFor([&] { return quadrants("HEADLESS-2", {320, 200}, &shot); }, 20000);
   Keep(shot, "player-added-output");
   EXPECT_TRUE(filled) << player.Status().toStdString();
+
+  sway.Msg({"output", "HEADLESS-1", "mode", "800x500"});
+  const bool resized = WaitFor([&] { return quadrants("HEADLESS-1", {800, 500}, &shot); }, 20000);
+  Keep(shot, "player-resized-output");
+  EXPECT_TRUE(resized) << player.Status().toStdString();
 }
 
 TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
