@@ -529,6 +529,43 @@ TEST(PlayerOnSway, AllFillsAnOutputAddedWhilePlaying) {
   EXPECT_TRUE(resized) << player.Status().toStdString();
 }
 
+// `mirevale stop` takes the scene off the background, as on X11: the
+// compositor's own background shows again; `resume` brings the scene back.
+TEST(PlayerOnSway, StopShowsTheCompositorsBackgroundAndResumeTheScene) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  const QImage bare = sway.Screenshot().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(bare.isNull());
+  const QString scene = BuildQuadrantScene(sway.home());
+  ASSERT_FALSE(scene.isEmpty());
+  PlayerOnSway player(sway);
+  player.Start({scene});
+  auto showsScene = [&] {
+    const QImage shot = sway.Screenshot();
+    return !shot.isNull() && Distance(shot, QColor(200, 40, 40), QRect(80, 50, 120, 80)) < 24 &&
+           Distance(shot, QColor(220, 220, 60), QRect(400, 250, 120, 80)) < 24;
+  };
+  ASSERT_TRUE(WaitFor(showsScene, 20000)) << player.Status().toStdString();
+
+  player.Run({"stop"});
+  QImage shot;
+  const bool bareAgain = WaitFor(
+      [&] {
+        shot = sway.Screenshot();
+        return !shot.isNull() && Mismatch(shot.convertToFormat(QImage::Format_RGB32), bare, 0) == 0;
+      },
+      10000);
+  Keep(shot, "player-stopped");
+  EXPECT_TRUE(bareAgain) << "the last frame stays on the background after stop";
+  EXPECT_TRUE(player.Status().contains("stopped")) << player.Status().toStdString();
+
+  player.Run({"resume"});
+  EXPECT_TRUE(WaitFor(showsScene, 10000)) << "the scene does not come back; status:\n"
+                                          << player.Status().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return player.Status().startsWith("state: playing"); }, 5000))
+      << player.Status().toStdString();
+}
+
 TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}));

@@ -63,13 +63,19 @@ void WaylandDesktop::SetOutputs(bool all, const QString& output) {
   Rebuild();
 }
 
+void WaylandDesktop::SetShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  Rebuild();
+}
+
 void WaylandDesktop::SetInteractive(bool interactive) {
   interactive_ = interactive;
   for (size_t i = 0; i < surfaces_.size(); ++i) surfaces_[i]->SetInteractive(interactive && i == 0);
 }
 
 // One surface per chosen output, the icons' output first; surfaces on outputs
-// no longer chosen (or gone) go, new ones come.
+// no longer chosen (or gone) go, new ones come. Hidden: every surface goes.
 void WaylandDesktop::Rebuild() {
   if (!present_ || connection_->lost()) return;
   std::vector<const Output*> chosen;
@@ -77,7 +83,7 @@ void WaylandDesktop::Rebuild() {
   for (const auto& o : connection_->outputs())
     if (o->ready && !outputName_.isEmpty() && o->name == outputName_) named = o.get();
   for (const auto& o : connection_->outputs()) {
-    if (!o->ready) continue;
+    if (!o->ready || !shown_) continue;
     if (!named) named = o.get();  // the first announced
     if (all_ || o.get() == named) chosen.push_back(o.get());
   }

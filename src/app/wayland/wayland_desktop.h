@@ -44,6 +44,9 @@ class WaylandDesktop : public QObject {
   // one named `output` ("Output"; empty or not there: the first announced).
   // The named one, else the first, carries the desktop icons.
   void SetOutputs(bool all, const QString& output);
+  // Shown: a surface on each chosen output. Hidden (`mirevale stop`): no
+  // surface at all, so the compositor shows its own background there.
+  void SetShown(bool shown);
   // Pointer and keyboard reach the icons (true), or pass through.
   void SetInteractive(bool interactive);
   // Waits (a little) until the first surface has its size.
@@ -108,6 +111,7 @@ class WaylandDesktop : public QObject {
   // asked again until the output changes.
   std::vector<uint32_t> refused_;
   bool all_ = false;
+  bool shown_ = true;
   QString outputName_;
   bool interactive_ = false;
   bool rebuildQueued_ = false;

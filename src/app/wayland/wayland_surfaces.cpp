@@ -52,9 +52,9 @@ bool WaylandSurfaces::Open(const SurfaceOptions& options, std::string* why) {
 
 std::unique_ptr<gfx::GlContext> WaylandSurfaces::DeviceContext() { return desktop_->TakeGlContext(); }
 
-// The background stays where it is while stopped: the scene is paused and
-// nothing is drawn, so the last frame shows.
-void WaylandSurfaces::SetShown(bool) {}
+// Stopped, the layer surfaces go and the compositor's own background shows;
+// resumed, they are made again and drawn once the compositor sizes them.
+void WaylandSurfaces::SetShown(bool shown) { desktop_->SetShown(shown); }
 
 void WaylandSurfaces::SetAllMonitors(bool all) {
   if (all == allMonitors_) return;
