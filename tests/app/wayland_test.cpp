@@ -239,6 +239,31 @@ TEST(WaylandDesktop, PrimaryIsTheNamedOutputElseTheFirst) {
   }
 }
 
+// `status` places each output where the compositor's layout has it (logical
+// units, so beside a scale-2 output of 640 pixels the next starts at 320), and
+// follows a move; the primary one is the output "Output" names.
+TEST(WaylandDesktop, MonitorsArePlacedAsTheCompositorLaysThemOut) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}, "output HEADLESS-1 scale 2\n"));
+  sway.Msg({"create_output"});
+  sway.Msg({"output", "HEADLESS-2", "mode", "320x240", "position", "320", "0"});
+  wayland::WaylandSurfaces surfaces;
+  SurfaceOptions options;
+  options.allMonitors = true;
+  options.output = "HEADLESS-2";
+  std::string why;
+  ASSERT_TRUE(surfaces.Open(options, &why)) << why;
+  auto placed = [&](const QString& name, QRect rect, bool primary) {
+    for (const DesktopMonitor& m : surfaces.Monitors())
+      if (m.name == name) return m.rect == rect && m.primary == primary;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] { return placed("HEADLESS-1", {0, 0, 640, 400}, false) &&
+                                   placed("HEADLESS-2", {320, 0, 320, 240}, true); }, 5000));
+  sway.Msg({"output", "HEADLESS-2", "position", "1280", "0"});
+  EXPECT_TRUE(WaitFor([&] { return placed("HEADLESS-2", {1280, 0, 320, 240}, true); }, 5000));
+}
+
 TEST(WaylandDesktop, DrawsAtTheOutputsPixelSizeWhenScaled) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}, "output HEADLESS-1 scale 2\n"));

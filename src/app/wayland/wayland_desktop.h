@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <chrono>
@@ -25,6 +26,7 @@ class EglGlContext;
 class Input;
 struct PresentState;
 class LayerSurface;
+struct Output;
 
 // How long no shown surface may go without asking for a frame before the
 // scene counts as unseen (covered, locked, output off) and its clock stops.
@@ -82,8 +84,10 @@ class WaylandDesktop : public QObject {
   struct OutputState {
     QString name;
     QSize pixels;  // the output's mode
+    QPoint position;  // in the compositor's layout
     int scale = 1;
     bool shown = false;  // a surface of ours is on it and has its size
+    bool main = false;   // the main surface's output (the icons'), shown or not
   };
   std::vector<OutputState> Outputs() const;
   const std::vector<std::unique_ptr<LayerSurface>>& surfaces() const { return surfaces_; }
@@ -98,6 +102,8 @@ class WaylandDesktop : public QObject {
 
  private:
   void Rebuild();
+  // The output named by "Output", else the first announced; null: none yet.
+  const Output* MainOutput() const;
   void Notify(LayerSurface& surface, int event);
 
   std::unique_ptr<Connection> connection_;

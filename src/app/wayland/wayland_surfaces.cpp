@@ -96,12 +96,10 @@ bool WaylandSurfaces::Unseen() {
 
 std::vector<DesktopMonitor> WaylandSurfaces::Monitors() const {
   std::vector<DesktopMonitor> list;
-  bool first = true;
-  for (const WaylandDesktop::OutputState& o : desktop_->Outputs()) {
-    // Outputs carry no place in a shared space here: each is at its own origin.
-    list.push_back({o.name, QRect(QPoint(0, 0), o.pixels), first, o.shown});
-    first = false;
-  }
+  // Placed where the compositor's layout has it, at its size in pixels; the
+  // main surface's output is the primary one.
+  for (const WaylandDesktop::OutputState& o : desktop_->Outputs())
+    list.push_back({o.name, QRect(o.position, o.pixels), o.main, o.shown});
   return list;
 }
 
