@@ -661,6 +661,42 @@ TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
   player.Quit();
 }
 
+// The scene moves only for frames that are drawn: with "Sleep time" at 100
+// ticks a second and an output the compositor refreshes 30 times a second,
+// no tick moves the scene without a frame the compositor asked for. Its clock
+// still keeps the wall's time, not the frames'.
+TEST(WaylandPlayer, TheSceneMovesOnlyForFramesTheCompositorAsks) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({320, 200}, "output HEADLESS-1 mode 320x200@30Hz\n"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteSettingsFile(dir.path(), "\"Sleep time\"=0\n"));
+  struct CountingScene : GlSceneHost {
+    long moves = 0;
+    void FrameMove(double time, double elapsed) override {
+      ++moves;
+      GlSceneHost::FrameMove(time, elapsed);
+    }
+  };
+  auto scene = std::make_unique<CountingScene>();
+  CountingScene* counted = scene.get();
+  PlayerOptions o;
+  o.program = "/opt/mirevale/bin/mirevale";
+  o.settingsPath = dir.path() + "/mirevale/settings.ini";
+  o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
+  o.desktopFolder = dir.path() + "/Desktop";
+  Player player(o, std::move(scene), std::make_unique<wayland::WaylandSurfaces>());
+  ASSERT_EQ(player.Start(), 0);
+  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 40; }, 20000)) << player.StatusText().toStdString();
+  EXPECT_EQ(player.frameIntervalMs(), 10);
+  const long frames = player.framesRendered() + player.framesKept();
+  // A frame of the first configure is drawn outside a tick (unmoved); a frame
+  // that no surface took in the end is not counted.
+  EXPECT_LE(counted->moves, frames + 2) << "the scene moved on ticks where no frame was asked for";
+  EXPECT_GE(counted->moves, frames);
+  EXPECT_GT(player.clock().Now(), 0.02 * player.framesRendered()) << "scene time went by frames, not the clock";
+  player.Quit();
+}
+
 }  // namespace
 
 }  // namespace mirevale::app::test

@@ -44,6 +44,7 @@ bool WaylandSurfaces::Open(const SurfaceOptions& options, std::string* why) {
   connect(desktop_.get(), &WaylandDesktop::FrameRequested, this, [this] {
     unseenTimer_.start();
     if (unseen_) emit VisibilityChanged();
+    emit FrameAsked();
   });
   connect(desktop_.get(), &WaylandDesktop::Lost, this, [this] { emit Lost("the Wayland compositor went away"); });
   unseenTimer_.start();
