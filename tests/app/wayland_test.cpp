@@ -689,8 +689,8 @@ TEST(WaylandPlayer, TheSceneMovesOnlyForFramesTheCompositorAsks) {
   ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 40; }, 20000)) << player.StatusText().toStdString();
   EXPECT_EQ(player.frameIntervalMs(), 10);
   const long frames = player.framesRendered() + player.framesKept();
-  // A frame of the first configure is drawn outside a tick (unmoved); a frame
-  // that no surface took in the end is not counted.
+  // Every move is a frame drawn or kept, but for the rare frame that no
+  // surface took in the end (moved, not counted).
   EXPECT_LE(counted->moves, frames + 2) << "the scene moved on ticks where no frame was asked for";
   EXPECT_GE(counted->moves, frames);
   EXPECT_GT(player.clock().Now(), 0.02 * player.framesRendered()) << "scene time went by frames, not the clock";
