@@ -90,7 +90,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   SettingsWindow& Dialog() { return *player->settingsWindow(); }
-  int Stored(Setting s) { return SettingsStore(dir.path() + "/mirevale/settings.ini").Get(s); }
+  int Stored(const NumberSetting& s) { return SettingsStore(dir.path() + "/mirevale/settings.ini").Get(s); }
 
   QTemporaryDir dir;
   UrlCatcher urls;

@@ -369,7 +369,7 @@ TEST_F(ProgramTest, SettingsStartsThePlayerWithTheLastSceneOrOpensItsSettingsWin
   const QString scene = dir.path() + "/one slide.dds";
   test::Run(kProgram, {"build", MIREVALE_TEST_DATA "/../cli/scene.json", "-o", scene});
   ASSERT_TRUE(QFile::exists(scene));
-  SettingsStore(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mirevale/settings.ini").SetScene(scene);
+  SettingsStore(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mirevale/settings.ini").Set(settings::kScene, scene);
   auto settingsShown = [] {
     return !test::Run("xdotool", {"search", "--onlyvisible", "--name", "^Settings$"}).trimmed().isEmpty();
   };
