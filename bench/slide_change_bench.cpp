@@ -8,12 +8,16 @@
 // Counters: median_ms (every frame), slowest_ms, change_ms (the slowest of each
 // change's frame and the two after it), fade_ms (the slowest frame with the
 // fade quad drawn, which every fade costs), and slowest_over_median (goal: at
-// most 1.5).
+// most 1.5). On a shared machine wall time mostly measures waiting for a core,
+// so the same is given in CPU time of the whole process (every thread: the
+// rasteriser's and the decoder's too): median_cpu_ms, slowest_cpu_ms and
+// slowest_cpu_over_median.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "bench/scene_bench.h"
 #include "gfx/gl_device.h"
@@ -44,6 +48,12 @@ std::vector<uint8_t> ShowDocument() {
   return WriteDocument(doc);
 }
 
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
   return v[v.size() / 2];
@@ -59,16 +69,18 @@ void BM_FramesAcrossSlideChanges(benchmark::State& state) {
   for (auto _ : state) {
     RenderHost host(*device);
     host.Load(doc, nullptr);
-    std::vector<double> all, fades;
+    std::vector<double> all, fades, cpu;
     double change = 0;
     int changes = 0, sinceChange = 99;
     const DS_SlideContainer* last = nullptr;
     for (int frame = 0; changes < kChanges || sinceChange < 3; ++frame) {
       const auto t0 = Clock::now();
+      const double cpu0 = ProcessCpuMs();
       host.FrameMove(frame * 0.030);
       host.Render();
       glFinish();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      const double cpuMs = ProcessCpuMs() - cpu0;
       const DS_SlideContainer* current = host.slideShow()->CurrentSlide();
       if (last && current != last) {
         ++changes;
@@ -77,6 +89,7 @@ void BM_FramesAcrossSlideChanges(benchmark::State& state) {
       last = current;
       if (frame < 10) continue;  // programs built, caches filled
       all.push_back(ms);
+      cpu.push_back(cpuMs);
       if (sinceChange < 3) change = std::max(change, ms);
       ++sinceChange;
       if (!host.slideShow()->fadeQuad()->Transparent()) fades.push_back(ms);
@@ -89,6 +102,11 @@ void BM_FramesAcrossSlideChanges(benchmark::State& state) {
     state.counters["change_ms"] = change;
     state.counters["fade_ms"] = fades.empty() ? 0 : *std::max_element(fades.begin(), fades.end());
     state.counters["slowest_over_median"] = slowest / median;
+    const double medianCpu = Median(cpu);
+    const double slowestCpu = *std::max_element(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = medianCpu;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
+    state.counters["slowest_cpu_over_median"] = slowestCpu / medianCpu;
   }
 }
 BENCHMARK(BM_FramesAcrossSlideChanges)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -101,6 +101,11 @@ int Player::Start() {
                                           px, surfaces_->MainScale(), ownIcons_);
   surfaces_->SetInputTarget(ownIcons_ ? icons_.get() : nullptr);
   connect(surfaces_.get(), &SceneSurfaces::DrawNow, this, &Player::RenderOnly);
+  // Through the timer, from the event loop: the surface asking may be in the
+  // middle of its own event.
+  connect(surfaces_.get(), &SceneSurfaces::FrameAsked, this, [this] {
+    if (waitingForFrame_ && !paused_ && !finished_) tickTimer_.start(0);
+  });
   connect(surfaces_.get(), &SceneSurfaces::VisibilityChanged, this, &Player::CheckVisibility);
   connect(surfaces_.get(), &SceneSurfaces::MainResized, this, &Player::FollowMainSize);
   connect(surfaces_.get(), &SceneSurfaces::CloseRequested, this, &Player::Quit);
@@ -172,7 +177,17 @@ void Player::Tick() {
   interval = CappedIntervalMs(interval, surfaces_->RefreshRate());
   if (session_ && session_->OnBattery()) interval = CappedIntervalMs(interval, batteryFps_);
   intervalMs_ = interval;
-  if (pacer_.Tick(clock_.Now(), interval)) FrameStep();
+  const double now = clock_.Now();
+  if (now > pacer_.due() && !surfaces_->FrameWanted()) {
+    // Due, but no surface wants a frame (the compositor has not asked yet):
+    // the scene is not moved for a frame nobody draws. FrameAsked ticks at
+    // once; otherwise look again an interval on.
+    waitingForFrame_ = true;
+    tickTimer_.start(interval);
+    return;
+  }
+  waitingForFrame_ = false;
+  if (pacer_.Tick(now, interval)) FrameStep();
   tickTimer_.start(pacer_.WaitMs(clock_.Now()));
 }
 
@@ -187,17 +202,16 @@ void Player::FrameStep() {
     return;
   }
   if (!current) return;
+  // Moved only for a frame some surface wants (Tick saw to it).
   scene_->FrameMove(clock_.Now(), clock_.Elapsed());
-  if (surfaces_->FrameWanted()) {
-    RefreshIcons();
-    // The frame on screen stays when this one would look just the same (a
-    // still picture): neither drawn nor swapped, and not counted as drawn.
-    if (scene_->FrameUnchanged() && !surfaces_->PictureNeeded()) {
-      ++framesKept_;
-      return;
-    }
-    if (DrawAndPresent()) ++frames_;
+  RefreshIcons();
+  // The frame on screen stays when this one would look just the same (a
+  // still picture): neither drawn nor swapped, and not counted as drawn.
+  if (scene_->FrameUnchanged() && !surfaces_->PictureNeeded()) {
+    ++framesKept_;
+    return;
   }
+  if (DrawAndPresent()) ++frames_;
 }
 
 bool Player::DrawAndPresent() { return surfaces_->PresentFrame(render_, renderAgain_) > 0; }

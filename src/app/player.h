@@ -170,6 +170,8 @@ class Player : public QObject {
   FramePacer pacer_;
   int intervalMs_ = 0;
   QTimer tickTimer_;
+  // A tick was due but no surface wanted a frame: the next FrameAsked ticks.
+  bool waitingForFrame_ = false;
   long frames_ = 0;
   long framesKept_ = 0;  // frames that looked like the one on screen, not drawn
   QByteArray noScene_;   // why no scene could be loaded

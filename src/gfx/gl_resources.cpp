@@ -1,6 +1,7 @@
 // Textures, buffers and programs of the GL backend.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gfx/gl_internal.h"
 
@@ -115,6 +116,23 @@ void GlTexture::Evict() {
   Drop();
   shadow_.clear();
   evicted_ = true;
+}
+
+bool GlTexture::TakeStorage(Texture& from) {
+  auto* other = dynamic_cast<GlTexture*>(&from);
+  if (!other || other == this || other->shared_ != shared_ || desc_.usage != Usage::Static ||
+      other->desc_.usage != Usage::Static || !evicted_ || other->evicted_ || lockLevel_ >= 0 ||
+      other->lockLevel_ >= 0 || !shared_->alive)
+    return false;
+  const TextureDesc& d = other->desc_;
+  if (d.width != desc_.width || d.height != desc_.height || d.format != desc_.format || d.levels != desc_.levels)
+    return false;
+  // Static textures have no framebuffer; units bind by name, so the name simply changes hands.
+  name_ = std::exchange(other->name_, 0);
+  evicted_ = false;
+  other->evicted_ = true;
+  other->shadow_.clear();
+  return true;
 }
 
 bool GlTexture::IsLost() const {

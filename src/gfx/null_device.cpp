@@ -66,6 +66,24 @@ class NullTexture final : public Texture {
     SetResident(false);
   }
   bool Resident() const override { return resident_; }
+  void Allocate() override {
+    if (IsStatic() && !IsLost()) MakeResident();
+  }
+  bool TakeStorage(Texture& from) override {
+    auto* other = dynamic_cast<NullTexture*>(&from);
+    if (!other || other == this || other->counts_ != counts_ || !IsStatic() || !other->IsStatic() || resident_ ||
+        !other->resident_ || locked_ || other->locked_)
+      return false;
+    const TextureDesc& d = other->desc_;
+    if (d.width != desc_.width || d.height != desc_.height || d.format != desc_.format || d.levels != desc_.levels)
+      return false;
+    // Recorded as the one let go and the other made, as it is for whoever counts pictures.
+    other->resident_ = false;
+    other->SetResident(false);
+    resident_ = true;
+    SetResident(true);
+    return true;
+  }
 
  private:
   bool IsStatic() const { return desc_.usage == Usage::Static; }

@@ -42,6 +42,13 @@ uint64_t MinimumStoredBytes(std::span<const uint8_t> b, uint64_t w, uint64_t h) 
   return 0;
 }
 
+// stb's reason for a failure; it may have none (null on a thread where it never
+// set one, empty for some truncated files).
+std::string FailureReason() {
+  const char* reason = stbi_failure_reason();
+  return reason && *reason ? reason : "the data is damaged or cut short";
+}
+
 }  // namespace
 
 std::optional<PictureSize> InspectPicture(std::span<const uint8_t> bytes, std::string* error) {
@@ -58,7 +65,7 @@ std::optional<PictureSize> InspectPicture(std::span<const uint8_t> bytes, std::s
   int w = 0, h = 0, n = 0;
   // Check the size before stb allocates anything for the texels.
   if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n))
-    return fail(std::string("Invalid picture: ") + stbi_failure_reason());
+    return fail("Invalid picture: " + FailureReason());
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
       uint64_t(w) * uint64_t(h) > kMaxPictureTexels)
     return fail("Invalid picture: larger than 16384 on a side or 64 Mi texels");
@@ -77,7 +84,7 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string
   if (!InspectPicture(bytes, error)) return std::nullopt;
   int w = 0, h = 0, n = 0;
   uint8_t* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-  if (!rgba) return fail(std::string("Invalid picture: ") + stbi_failure_reason());
+  if (!rgba) return fail("Invalid picture: " + FailureReason());
   Picture pic;
   pic.width = w;
   pic.height = h;

@@ -1,5 +1,8 @@
 #include "store/picture_decoder.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace mirevale {
@@ -65,6 +68,9 @@ PictureDecoder::Done PictureDecoder::Take(uint64_t id, std::span<const uint8_t> 
 }
 
 void PictureDecoder::Run() {
+  // Decoding ahead takes what drawing leaves: at the lowest priority, this
+  // thread alone (a thread's id names it here), so frames are not slowed by it.
+  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });

@@ -60,8 +60,14 @@ void PictureSet::Use(size_t i) {
 void PictureSet::Show(int current, int next) {
   current_ = current;
   next_ = next;
-  for (Picture& p : pictures_)
-    if (!Wanted(p)) LetGo(p);
+  // Pictures let go keep their storage until the end of this call: a picture
+  // taking texels now takes one of the same size instead of making its own.
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    Picture& p = pictures_[i];
+    if (Wanted(p)) continue;
+    LetGo(p);
+    if (p.texture && p.texture->Resident()) freed_.push_back(i);
+  }
   // The next slide's pictures are decoded on the decoder's thread while this
   // one's are made here, but only with room left for this one's.
   uint64_t owed = 0;
@@ -71,6 +77,18 @@ void PictureSet::Show(int current, int next) {
     if (Has(pictures_[i].slides, next) && !Has(pictures_[i].slides, current)) Prefetch(i, owed);
   for (size_t i = 0; i < pictures_.size(); ++i)
     if (Has(pictures_[i].slides, current)) MakeNow(i);
+  for (size_t i : freed_) pictures_[i].texture->Evict();
+  freed_.clear();
+}
+
+void PictureSet::TakeFreedStorage(Picture& p) {
+  for (size_t i : freed_)
+    if (p.texture->TakeStorage(*pictures_[i].texture)) return;
+}
+
+void PictureSet::MakeStorage(Picture& p) {
+  TakeFreedStorage(p);
+  p.texture->Allocate();
 }
 
 bool PictureSet::Reserve(Picture& p, bool needed, uint64_t keepFree) {
@@ -90,6 +108,9 @@ bool PictureSet::Reserve(Picture& p, bool needed, uint64_t keepFree) {
 void PictureSet::Prefetch(size_t i, uint64_t keepFree) {
   Picture& p = pictures_[i];
   if (!p.texture || p.state != State::Idle || !Reserve(p, false, keepFree)) return;
+  // Its storage now, while the slide changes (or the show starts): made later,
+  // it would be the one costly upload of a frame that has nothing else to do.
+  MakeStorage(p);
   p.state = State::Queued;
   p.job = ++lastJob_;
   jobs_[p.job] = i;
@@ -105,6 +126,7 @@ void PictureSet::MakeNow(size_t i) {
       return;
     case State::Idle:
       if (!Reserve(p, true)) return;
+      TakeFreedStorage(p);
       Decoded(p, DecodeNow(0, p.bytes));
       break;
     case State::Queued: {
@@ -133,8 +155,7 @@ void PictureSet::LetGo(Picture& p) {
   residentTexels_ -= Texels(p);
   p.decoded.reset();
   p.rowsUploaded = 0;
-  p.texture->Evict();
-  p.state = State::Idle;
+  p.state = State::Idle;  // its storage is the caller's to hand on or evict
 }
 
 void PictureSet::Decoded(Picture& p, PictureDecoder::Done done) {
@@ -147,6 +168,7 @@ void PictureSet::Decoded(Picture& p, PictureDecoder::Done done) {
   if (!problem.empty()) {
     device_.GetLog().Problem("picture " + p.what + ": " + problem);
     residentTexels_ -= Texels(p);
+    p.texture->Evict();  // storage taken from another picture holds its texels
     p.state = State::Failed;
     return;
   }

@@ -102,7 +102,12 @@ class PictureSet {
   // unclaimed; says so when `needed` and they do not fit.
   bool Reserve(Picture& p, bool needed, uint64_t keepFree = 0);
   void Prefetch(size_t picture, uint64_t keepFree);
+  // No longer wanted: back to Idle, its texture's storage left for the caller.
   void LetGo(Picture& p);
+  // Storage of a size the picture needs, from one let go in this Show.
+  void TakeFreedStorage(Picture& p);
+  // The same, else new storage.
+  void MakeStorage(Picture& p);
   void Decoded(Picture& p, PictureDecoder::Done done);
   // Uploads up to `rows` rows; true when the picture is complete.
   bool Upload(Picture& p, int rows);
@@ -117,6 +122,7 @@ class PictureSet {
   uint64_t lastJob_ = 0;
   std::vector<size_t> uploading_;  // pictures decoded ahead, being uploaded
   std::vector<PictureDecoder::Done> done_;  // kept from frame to frame
+  std::vector<size_t> freed_;               // let go in this Show, storage not yet evicted
   // Declared last, so destroyed first: its thread is joined before anything else goes.
   PictureDecoder decoder_;
 };

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/gl_scene_host.h"
 #include "app/commands.h"
@@ -32,6 +33,7 @@
 #include "app/ui/strings.h"
 #include "app/ui/tray.h"
 #include "app/x11/desktop_window.h"
+#include "wait_for.h"
 #include "window_support.h"
 #include "x_session.h"
 
@@ -320,16 +322,26 @@ TEST_F(PlayerTest, EveryControlOfTheSettingsWindowGetsTheRoomItsTextNeeds) {
       player->SetLanguage(language);
       for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);
-        d.layout()->activate();  // the layouts settle, as on a window opened with this font
-        QTest::qWait(50);
-        for (QWidget* w : d.findChildren<QWidget*>()) {
-          bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w);
-          // Named ones only: the tab bar's own scroll buttons are Qt's.
-          if (!control || !w->isVisible() || w->objectName().isEmpty()) continue;
-          EXPECT_GE(w->width(), w->sizeHint().width())
-              << "control " << w->objectName().toStdString() << ", language " << language << ", font "
-              << font.pointSizeF() << " pt";
-        }
+        // Named controls only: the tab bar's own scroll buttons are Qt's.
+        auto cramped = [&] {
+          std::vector<QWidget*> out;
+          for (QWidget* w : d.findChildren<QWidget*>()) {
+            bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w);
+            if (control && w->isVisible() && !w->objectName().isEmpty() && w->width() < w->sizeHint().width())
+              out.push_back(w);
+          }
+          return out;
+        };
+        // The layouts settle, as on a window opened with this font; on a busy
+        // machine the window manager's resize can take a while to come back.
+        WaitFor([&] {
+          d.layout()->activate();
+          return cramped().empty();
+        }, 3000);
+        for (QWidget* w : cramped())
+          ADD_FAILURE() << "control " << w->objectName().toStdString() << " is " << w->width() << " wide, needs "
+                        << w->sizeHint().width() << "; language " << language << ", font " << font.pointSizeF()
+                        << " pt";
       }
     }
   }

@@ -239,6 +239,31 @@ TEST(WaylandDesktop, PrimaryIsTheNamedOutputElseTheFirst) {
   }
 }
 
+// `status` places each output where the compositor's layout has it (logical
+// units, so beside a scale-2 output of 640 pixels the next starts at 320), and
+// follows a move; the primary one is the output "Output" names.
+TEST(WaylandDesktop, MonitorsArePlacedAsTheCompositorLaysThemOut) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}, "output HEADLESS-1 scale 2\n"));
+  sway.Msg({"create_output"});
+  sway.Msg({"output", "HEADLESS-2", "mode", "320x240", "position", "320", "0"});
+  wayland::WaylandSurfaces surfaces;
+  SurfaceOptions options;
+  options.allMonitors = true;
+  options.output = "HEADLESS-2";
+  std::string why;
+  ASSERT_TRUE(surfaces.Open(options, &why)) << why;
+  auto placed = [&](const QString& name, QRect rect, bool primary) {
+    for (const DesktopMonitor& m : surfaces.Monitors())
+      if (m.name == name) return m.rect == rect && m.primary == primary;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] { return placed("HEADLESS-1", {0, 0, 640, 400}, false) &&
+                                   placed("HEADLESS-2", {320, 0, 320, 240}, true); }, 5000));
+  sway.Msg({"output", "HEADLESS-2", "position", "1280", "0"});
+  EXPECT_TRUE(WaitFor([&] { return placed("HEADLESS-2", {1280, 0, 320, 240}, true); }, 5000));
+}
+
 TEST(WaylandDesktop, DrawsAtTheOutputsPixelSizeWhenScaled) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}, "output HEADLESS-1 scale 2\n"));
@@ -497,9 +522,10 @@ TEST(PlayerOnSway, TheOutputShowsTheSceneAsRenderDrawsIt) {
   EXPECT_TRUE(player.Status().contains("wayland")) << player.Status().toStdString();
 }
 
-// Not passing yet: the added output gets its surface and frames, but shows
-// black (a still scene; the desktop-level test of the same passes).
-TEST(PlayerOnSway, DISABLED_AllFillsAnOutputAddedWhilePlaying) {
+// A still scene is drawn once per surface: an output added at sway's default
+// mode and set to another at once, and the first output given a new mode,
+// must each get that one frame at their final size.
+TEST(PlayerOnSway, AllFillsAnOutputAddedWhilePlaying) {
   SwaySession sway;
   ASSERT_TRUE(sway.Start({640, 400}));
   const QString scene = BuildQuadrantScene(sway.home());
@@ -509,18 +535,60 @@ TEST(PlayerOnSway, DISABLED_AllFillsAnOutputAddedWhilePlaying) {
   ASSERT_TRUE(WaitFor([&] { return player.Frames() > 0; }, 20000)) << player.Status().toStdString();
   sway.Msg({"create_output"});
   sway.Msg({"output", "HEADLESS-2", "mode", "320x200", "position", "640", "0"});
-  // The same frame, at the new output's size: its quadrants where the scene's are.
+  // The same frame, at each output's size: its quadrants where the scene's are.
+  auto quadrants = [&](const QString& output, QSize size, QImage* shot) {
+    *shot = sway.Screenshot(output);
+    const int w = size.width(), h = size.height();
+    return !shot->isNull() && shot->size() == size &&
+           Distance(*shot, QColor(200, 40, 40), QRect(w / 8, h / 8, w / 5, h / 5)) < 24 &&
+           Distance(*shot, QColor(220, 220, 60), QRect(w * 5 / 8, h * 5 / 8, w / 5, h / 5)) < 24;
+  };
   QImage shot;
-  const bool filled = WaitFor(
-      [&] {
-        shot = sway.Screenshot("HEADLESS-2");
-        return !shot.isNull() && shot.size() == QSize(320, 200) &&
-               Distance(shot, QColor(200, 40, 40), QRect(40, 25, 60, 40)) < 24 &&
-               Distance(shot, QColor(220, 220, 60), QRect(220, 135, 60, 40)) < 24;
-      },
-      20000);
+  const bool filled = WaitFor([&] { return quadrants("HEADLESS-2", {320, 200}, &shot); }, 20000);
   Keep(shot, "player-added-output");
   EXPECT_TRUE(filled) << player.Status().toStdString();
+
+  sway.Msg({"output", "HEADLESS-1", "mode", "800x500"});
+  const bool resized = WaitFor([&] { return quadrants("HEADLESS-1", {800, 500}, &shot); }, 20000);
+  Keep(shot, "player-resized-output");
+  EXPECT_TRUE(resized) << player.Status().toStdString();
+}
+
+// `mirevale stop` takes the scene off the background, as on X11: the
+// compositor's own background shows again; `resume` brings the scene back.
+TEST(PlayerOnSway, StopShowsTheCompositorsBackgroundAndResumeTheScene) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({640, 400}));
+  const QImage bare = sway.Screenshot().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(bare.isNull());
+  const QString scene = BuildQuadrantScene(sway.home());
+  ASSERT_FALSE(scene.isEmpty());
+  PlayerOnSway player(sway);
+  player.Start({scene});
+  auto showsScene = [&] {
+    const QImage shot = sway.Screenshot();
+    return !shot.isNull() && Distance(shot, QColor(200, 40, 40), QRect(80, 50, 120, 80)) < 24 &&
+           Distance(shot, QColor(220, 220, 60), QRect(400, 250, 120, 80)) < 24;
+  };
+  ASSERT_TRUE(WaitFor(showsScene, 20000)) << player.Status().toStdString();
+
+  player.Run({"stop"});
+  QImage shot;
+  const bool bareAgain = WaitFor(
+      [&] {
+        shot = sway.Screenshot();
+        return !shot.isNull() && Mismatch(shot.convertToFormat(QImage::Format_RGB32), bare, 0) == 0;
+      },
+      10000);
+  Keep(shot, "player-stopped");
+  EXPECT_TRUE(bareAgain) << "the last frame stays on the background after stop";
+  EXPECT_TRUE(player.Status().contains("stopped")) << player.Status().toStdString();
+
+  player.Run({"resume"});
+  EXPECT_TRUE(WaitFor(showsScene, 10000)) << "the scene does not come back; status:\n"
+                                          << player.Status().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return player.Status().startsWith("state: playing"); }, 5000))
+      << player.Status().toStdString();
 }
 
 TEST(PlayerOnSway, TheCompositorKilledEndsThePlayerCleanly) {
@@ -590,6 +658,42 @@ TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
   sway.Msg({"[app_id=foot]", "fullscreen", "disable"});
   EXPECT_TRUE(WaitFor([&] { return player.pauseReasons() == 0 && player.framesRendered() > frames + 3; }, 10000))
       << "not playing again once the background shows";
+  player.Quit();
+}
+
+// The scene moves only for frames that are drawn: with "Sleep time" at 100
+// ticks a second and an output the compositor refreshes 30 times a second,
+// no tick moves the scene without a frame the compositor asked for. Its clock
+// still keeps the wall's time, not the frames'.
+TEST(WaylandPlayer, TheSceneMovesOnlyForFramesTheCompositorAsks) {
+  SwaySession sway;
+  ASSERT_TRUE(sway.Start({320, 200}, "output HEADLESS-1 mode 320x200@30Hz\n"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteSettingsFile(dir.path(), "\"Sleep time\"=0\n"));
+  struct CountingScene : GlSceneHost {
+    long moves = 0;
+    void FrameMove(double time, double elapsed) override {
+      ++moves;
+      GlSceneHost::FrameMove(time, elapsed);
+    }
+  };
+  auto scene = std::make_unique<CountingScene>();
+  CountingScene* counted = scene.get();
+  PlayerOptions o;
+  o.program = "/opt/mirevale/bin/mirevale";
+  o.settingsPath = dir.path() + "/mirevale/settings.ini";
+  o.autostartPath = dir.path() + "/autostart/mirevale.desktop";
+  o.desktopFolder = dir.path() + "/Desktop";
+  Player player(o, std::move(scene), std::make_unique<wayland::WaylandSurfaces>());
+  ASSERT_EQ(player.Start(), 0);
+  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 40; }, 20000)) << player.StatusText().toStdString();
+  EXPECT_EQ(player.frameIntervalMs(), 10);
+  const long frames = player.framesRendered() + player.framesKept();
+  // Every move is a frame drawn or kept, but for the rare frame that no
+  // surface took in the end (moved, not counted).
+  EXPECT_LE(counted->moves, frames + 2) << "the scene moved on ticks where no frame was asked for";
+  EXPECT_GE(counted->moves, frames);
+  EXPECT_GT(player.clock().Now(), 0.02 * player.framesRendered()) << "scene time went by frames, not the clock";
   player.Quit();
 }
 

@@ -82,6 +82,47 @@ TEST_F(ResourceRender, EvictedTexturesDrawBlackAndComeBackInTheSameObject) {
   EXPECT_EQ(Pixel(4, 6), 0xFFFF0000u);
 }
 
+// One picture following another takes its storage instead of making new: the
+// one that gave it draws black and can be made again, the one that took it
+// draws what is written into it; pictures of another size or still holding
+// texels cannot take it.
+TEST_F(ResourceRender, AnEvictedTextureTakesTheStorageOfOneOfItsSize) {
+  device_->Stage(0).colorOp = TextureOp::SelectArg1;
+  TextureDesc desc;
+  desc.width = desc.height = 4;
+  desc.resident = false;
+  auto first = device_->CreateTexture(desc);
+  auto second = device_->CreateTexture(desc);
+  desc.width = 8;
+  auto wider = device_->CreateTexture(desc);
+  const std::vector<uint32_t> red(16, 0xFFFF0000u), green(16, 0xFF00FF00u);
+  ASSERT_TRUE(first->Update(0, {0, 0, 4, 4}, red.data(), 16));
+  device_->SetTexture(0, first.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);  // bound and drawn before it changes hands
+
+  EXPECT_FALSE(second->TakeStorage(*second)) << "from itself";
+  EXPECT_FALSE(wider->TakeStorage(*first)) << "another size";
+  ASSERT_TRUE(second->TakeStorage(*first));
+  EXPECT_TRUE(second->Resident());
+  EXPECT_FALSE(first->Resident());
+  EXPECT_FALSE(second->TakeStorage(*first)) << "the taker holds texels now, the giver none";
+
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF000000u) << "the giver, still bound, has no texels";
+  ASSERT_TRUE(second->Update(0, {0, 0, 4, 4}, green.data(), 16));
+  device_->SetTexture(0, second.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+
+  ASSERT_TRUE(first->Update(0, {0, 0, 4, 4}, red.data(), 16));
+  device_->SetTexture(0, first.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u) << "the giver made again, in storage of its own";
+  device_->SetTexture(0, second.get());
+  DrawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+}
+
 TEST_F(ResourceRender, ComposedScene) {
   device_->Clear(kClearTarget | kClearDepth, 0xFF101828, 1);
   // Background picture over the whole target.

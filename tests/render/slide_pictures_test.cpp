@@ -77,7 +77,7 @@ class SlidePictures : public testing::Test {
     auto ready = [&] {
       for (const gfx::Texture* p : Of(next))
         if (!p->Resident()) return false;
-      return true;
+      return host_.context().store()->PicturesSettled();  // decoded and uploaded
     };
     while (!ready() && std::chrono::steady_clock::now() < until) {
       Frame(t);
@@ -146,7 +146,9 @@ TEST_F(SlidePictures, OnlyTheShownAndNextSlidesHoldTheirPictures) {
       // One round so far: each picture made exactly once, the shared one too;
       // slide 0's again, as the next, once its decoding is done.
       for (gfx::Texture* p : pictures_) {
-        if (p != PictureOf(*show().slides[0])) EXPECT_EQ(made_[p], 1);
+        if (p != PictureOf(*show().slides[0])) {
+          EXPECT_EQ(made_[p], 1);
+        }
       }
       EXPECT_LE(made_[PictureOf(*show().slides[0])], 2);
     }
@@ -191,6 +193,24 @@ TEST_F(SlidePictures, TimeGoingBackAndADeviceResetKeepTheSlidesPictures) {
   EXPECT_EQ(Resident(), before);
   EXPECT_TRUE(made_.empty()) << "nothing made again";
   for (const gfx::Texture* p : Of(2)) EXPECT_TRUE(p->Resident());
+}
+
+// A picture taking texels as another of its size is let go takes that one's
+// storage; when it then does not decode, it is drawn as missing, never with
+// the texels of the picture whose storage it took.
+TEST_F(SlidePictures, APictureThatDoesNotDecodeShowsNothingOfTheOneBeforeIt) {
+  Document doc = ShowOf(4, {}, 64);
+  std::vector<uint8_t>& bytes = doc.store.pictureSources[2].records[0].data.bytes;
+  bytes.resize(33);  // the signature and the header: its size is known, its texels are not there
+  Load(std::move(doc));
+  gfx::Texture* broken = PictureOf(*show().slides[2]);
+  pictures_.erase(broken);  // drawn without texels, as missing pictures are
+  double t = 0;
+  for (; CurrentIndex() != 2 && t < 30; t += kStep) Frame(t);
+  ASSERT_EQ(CurrentIndex(), 2);
+  Frame(t);
+  EXPECT_FALSE(broken->Resident());
+  EXPECT_TRUE(device_.GetLog().Mentions("picture \"s20.png\""));
 }
 
 // The budget counts what holds texels at once: twelve slides whose pictures

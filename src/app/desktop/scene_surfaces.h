@@ -8,10 +8,12 @@
 // device has its pixel size. The others show the same frame again.
 //
 // How a frame is asked for and paced. The player's tick timer keeps the scene
-// clock at the "Sleep time" interval, capped at RefreshRate(). At each tick it
-// moves the scene and, when FrameWanted(), has PresentFrame draw it once and
-// show it on every surface that wants it. A frame that would look like the
-// one shown is not drawn, and nothing is presented, unless PictureNeeded().
+// clock at the "Sleep time" interval, capped at RefreshRate(). At a tick when
+// FrameWanted() it moves the scene and has PresentFrame draw it once and show
+// it on every surface that wants it; when no surface wants one, the scene is
+// not moved (its clock runs on: the next frame moves it by the time passed)
+// and the player waits for FrameAsked. A frame that would look like the one
+// shown is not drawn, and nothing is presented, unless PictureNeeded().
 //   X11 and the ordinary window: a window wants frames while it is exposed;
 //   the swap waits for the vertical blank.
 //   Wayland: a surface wants a frame once the wl_surface.frame callback asked
@@ -150,6 +152,9 @@ class SceneSurfaces : public QObject {
  signals:
   // Draw a frame now: a surface was exposed again.
   void DrawNow();
+  // A surface wants a frame that wanted none before (a Wayland frame
+  // callback came): a tick that found none wanted may run now.
+  void FrameAsked();
   // The main surface's pixel size (or scale) changed: the device's targets
   // and every layout follow it.
   void MainResized();

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -25,6 +26,31 @@ T* Named(T* w, int id) {
   w->setObjectName(QString::number(id));
   return w;
 }
+
+// The picture across the top. Where a language's texts make the window wider
+// than the picture, it is scaled up to the full width (keeping its shape, the
+// overflow cropped top and bottom) instead of leaving white bands beside it.
+class Banner : public QWidget {
+ public:
+  explicit Banner(const QPixmap& picture) : picture_(picture) {
+    setFixedHeight(picture.height());  // a missing picture takes no room
+    setMinimumWidth(picture.width());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (picture_.isNull()) return;
+    const double scale = double(width()) / picture_.width();
+    const int h = int(picture_.height() * scale + 0.5);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(0, (height() - h) / 2, width(), h), picture_);
+  }
+
+ private:
+  QPixmap picture_;
+};
 
 // Which string each control shows.
 constexpr struct {
@@ -48,11 +74,7 @@ void SettingsWindow::Build() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 8);
 
-  auto* banner = Named(new QLabel, 110);
-  QPixmap picture(":/art/banner.jpg");
-  banner->setPixmap(picture);  // a missing picture draws nothing
-  banner->setFixedSize(picture.isNull() ? QSize(0, 0) : picture.size());
-  root->addWidget(banner, 0, Qt::AlignHCenter);
+  root->addWidget(Named(new Banner(QPixmap(":/art/banner.jpg")), 110));
   // As wide as the banner, and wider where a language or a large font needs
   // it: the window is never smaller than what its controls' texts need.
   root->setSizeConstraint(QLayout::SetMinimumSize);

@@ -68,13 +68,18 @@ void LayerSurface::Resize(QSize size, int scale) {
   scale_ = scale;
   target_.pixels = size * scale;
   if (sameSize) return;
-  if (!window_) {
-    window_ = wl_egl_window_create(surface_, target_.pixels.width(), target_.pixels.height());
-    eglSurface_ = window_ ? egl_.CreateSurface(window_) : nullptr;
-    target_.surface = eglSurface_;
-  } else {
-    wl_egl_window_resize(window_, target_.pixels.width(), target_.pixels.height(), 0, 0);
-  }
+  // A new size gets a new EGL surface. Mesa's software path keeps the size a
+  // surface had when it was last made current until its next swap: a surface
+  // made current (even just to set its swap interval) and then resized would
+  // draw its next frame at the old size, and the compositor would show a
+  // corner of it (black, on an output added at its default mode and set to
+  // another at once).
+  egl_.DestroySurface(eglSurface_);
+  eglSurface_ = nullptr;
+  if (!window_) window_ = wl_egl_window_create(surface_, target_.pixels.width(), target_.pixels.height());
+  else wl_egl_window_resize(window_, target_.pixels.width(), target_.pixels.height(), 0, 0);
+  eglSurface_ = window_ ? egl_.CreateSurface(window_) : nullptr;
+  target_.surface = eglSurface_;
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
     wl_surface_set_buffer_scale(surface_, scale_);
   SetRegions();

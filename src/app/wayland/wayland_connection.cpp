@@ -25,8 +25,13 @@ constexpr uint32_t kXdgOutputVersion = 3;
 }  // namespace
 
 struct OutputListeners {
-  static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
-                       int32_t) {}
+  // The place in the layout: xdg-output's logical position where there is
+  // one (wl_output's may be in another unit on scaled outputs).
+  static void Geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
+                       const char*, int32_t) {
+    auto* o = static_cast<Output*>(data);
+    if (!o->xdgOutput) o->pendingPosition = QPoint(x, y);
+  }
   static void Mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
     if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Output*>(data)->pendingMode = QSize(width, height);
   }
@@ -42,11 +47,18 @@ struct OutputListeners {
   }
   static void Description(void*, wl_output*, const char*) {}
 
-  // xdg-output: the name for outputs older than version 4. Its `done` is
-  // deprecated from version 3 (wl_output.done applies it).
-  static void XdgPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+  // xdg-output: the logical position, and the name for outputs older than
+  // version 4. Its `done` is deprecated from version 3 (wl_output.done
+  // applies it).
+  static void XdgPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    static_cast<Output*>(data)->pendingPosition = QPoint(x, y);
+  }
   static void XdgSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
-  static void XdgDone(void*, zxdg_output_v1*) {}
+  // Before version 3 a move is told by xdg-output's own `done` alone.
+  static void XdgDone(void* data, zxdg_output_v1*) {
+    auto* o = static_cast<Output*>(data);
+    if (o->ready) o->position = o->pendingPosition;
+  }
   static void XdgName(void* data, zxdg_output_v1*, const char* name) {
     auto* o = static_cast<Output*>(data);
     if (o->pendingName.isEmpty() || wl_output_get_version(o->proxy) < WL_OUTPUT_NAME_SINCE_VERSION)
@@ -181,6 +193,8 @@ void Connection::OutputDone(Output& output) {
   output.name = output.pendingName;
   output.mode = output.pendingMode;
   output.scale = output.pendingScale;
+  // A move alone changes no surface: it is only told (`status`).
+  output.position = output.pendingPosition;
   output.ready = true;
   if (changed) emit OutputsChanged();
 }

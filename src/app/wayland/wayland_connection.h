@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -35,11 +36,13 @@ struct Output {
   QString name;         // e.g. "DP-1"; empty until the compositor tells
   QSize mode;           // current mode, pixels
   int scale = 1;
+  QPoint position;      // top left in the compositor's layout (logical units)
   bool ready = false;   // described at least once
   // Being described: applied at `done`.
   QString pendingName;
   QSize pendingMode;
   int pendingScale = 1;
+  QPoint pendingPosition;
 };
 
 class Connection : public QObject {

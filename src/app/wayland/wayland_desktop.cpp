@@ -63,24 +63,25 @@ void WaylandDesktop::SetOutputs(bool all, const QString& output) {
   Rebuild();
 }
 
+void WaylandDesktop::SetShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  Rebuild();
+}
+
 void WaylandDesktop::SetInteractive(bool interactive) {
   interactive_ = interactive;
   for (size_t i = 0; i < surfaces_.size(); ++i) surfaces_[i]->SetInteractive(interactive && i == 0);
 }
 
 // One surface per chosen output, the icons' output first; surfaces on outputs
-// no longer chosen (or gone) go, new ones come.
+// no longer chosen (or gone) go, new ones come. Hidden: every surface goes.
 void WaylandDesktop::Rebuild() {
   if (!present_ || connection_->lost()) return;
   std::vector<const Output*> chosen;
-  const Output* named = nullptr;
+  const Output* named = MainOutput();
   for (const auto& o : connection_->outputs())
-    if (o->ready && !outputName_.isEmpty() && o->name == outputName_) named = o.get();
-  for (const auto& o : connection_->outputs()) {
-    if (!o->ready) continue;
-    if (!named) named = o.get();  // the first announced
-    if (all_ || o.get() == named) chosen.push_back(o.get());
-  }
+    if (o->ready && shown_ && (all_ || o.get() == named)) chosen.push_back(o.get());
   std::stable_partition(chosen.begin(), chosen.end(), [named](const Output* o) { return o == named; });
 
   std::vector<std::unique_ptr<LayerSurface>> next;
@@ -110,6 +111,16 @@ void WaylandDesktop::Rebuild() {
   if (!surfaces_.empty()) inputWindow_->resize(surfaces_.front()->size());
   connection_->Flush();
   if (changed) emit SurfacesChanged();
+}
+
+const Output* WaylandDesktop::MainOutput() const {
+  const Output* first = nullptr;
+  for (const auto& o : connection_->outputs()) {
+    if (!o->ready) continue;
+    if (!outputName_.isEmpty() && o->name == outputName_) return o.get();
+    if (!first) first = o.get();  // the first announced
+  }
+  return first;
 }
 
 void WaylandDesktop::Notify(LayerSurface& surface, int event) {
@@ -202,9 +213,10 @@ std::vector<WaylandDesktop::OutputState> WaylandDesktop::Outputs() const {
   if (!connection_) return out;
   for (const auto& o : connection_->outputs()) {
     if (!o->ready) continue;
-    OutputState st{o->name, o->mode, o->scale, false};
+    OutputState st{o->name, o->mode, o->position, o->scale};
     for (const auto& s : surfaces_)
       if (&s->output() == o.get() && s->ready()) st.shown = true;
+    st.main = o.get() == MainOutput();
     out.push_back(st);
   }
   return out;

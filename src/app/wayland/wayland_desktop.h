@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <chrono>
@@ -25,6 +26,7 @@ class EglGlContext;
 class Input;
 struct PresentState;
 class LayerSurface;
+struct Output;
 
 // How long no shown surface may go without asking for a frame before the
 // scene counts as unseen (covered, locked, output off) and its clock stops.
@@ -44,6 +46,9 @@ class WaylandDesktop : public QObject {
   // one named `output` ("Output"; empty or not there: the first announced).
   // The named one, else the first, carries the desktop icons.
   void SetOutputs(bool all, const QString& output);
+  // Shown: a surface on each chosen output. Hidden (`mirevale stop`): no
+  // surface at all, so the compositor shows its own background there.
+  void SetShown(bool shown);
   // Pointer and keyboard reach the icons (true), or pass through.
   void SetInteractive(bool interactive);
   // Waits (a little) until the first surface has its size.
@@ -79,8 +84,10 @@ class WaylandDesktop : public QObject {
   struct OutputState {
     QString name;
     QSize pixels;  // the output's mode
+    QPoint position;  // in the compositor's layout
     int scale = 1;
     bool shown = false;  // a surface of ours is on it and has its size
+    bool main = false;   // the main surface's output (the icons'), shown or not
   };
   std::vector<OutputState> Outputs() const;
   const std::vector<std::unique_ptr<LayerSurface>>& surfaces() const { return surfaces_; }
@@ -95,6 +102,8 @@ class WaylandDesktop : public QObject {
 
  private:
   void Rebuild();
+  // The output named by "Output", else the first announced; null: none yet.
+  const Output* MainOutput() const;
   void Notify(LayerSurface& surface, int event);
 
   std::unique_ptr<Connection> connection_;
@@ -108,6 +117,7 @@ class WaylandDesktop : public QObject {
   // asked again until the output changes.
   std::vector<uint32_t> refused_;
   bool all_ = false;
+  bool shown_ = true;
   QString outputName_;
   bool interactive_ = false;
   bool rebuildQueued_ = false;

@@ -44,6 +44,7 @@ bool WaylandSurfaces::Open(const SurfaceOptions& options, std::string* why) {
   connect(desktop_.get(), &WaylandDesktop::FrameRequested, this, [this] {
     unseenTimer_.start();
     if (unseen_) emit VisibilityChanged();
+    emit FrameAsked();
   });
   connect(desktop_.get(), &WaylandDesktop::Lost, this, [this] { emit Lost("the Wayland compositor went away"); });
   unseenTimer_.start();
@@ -52,9 +53,9 @@ bool WaylandSurfaces::Open(const SurfaceOptions& options, std::string* why) {
 
 std::unique_ptr<gfx::GlContext> WaylandSurfaces::DeviceContext() { return desktop_->TakeGlContext(); }
 
-// The background stays where it is while stopped: the scene is paused and
-// nothing is drawn, so the last frame shows.
-void WaylandSurfaces::SetShown(bool) {}
+// Stopped, the layer surfaces go and the compositor's own background shows;
+// resumed, they are made again and drawn once the compositor sizes them.
+void WaylandSurfaces::SetShown(bool shown) { desktop_->SetShown(shown); }
 
 void WaylandSurfaces::SetAllMonitors(bool all) {
   if (all == allMonitors_) return;
@@ -96,12 +97,10 @@ bool WaylandSurfaces::Unseen() {
 
 std::vector<DesktopMonitor> WaylandSurfaces::Monitors() const {
   std::vector<DesktopMonitor> list;
-  bool first = true;
-  for (const WaylandDesktop::OutputState& o : desktop_->Outputs()) {
-    // Outputs carry no place in a shared space here: each is at its own origin.
-    list.push_back({o.name, QRect(QPoint(0, 0), o.pixels), first, o.shown});
-    first = false;
-  }
+  // Placed where the compositor's layout has it, at its size in pixels; the
+  // main surface's output is the primary one.
+  for (const WaylandDesktop::OutputState& o : desktop_->Outputs())
+    list.push_back({o.name, QRect(o.position, o.pixels), o.main, o.shown});
   return list;
 }
 
