@@ -42,7 +42,7 @@ void DS_WAV_Constructor::Visit(Archive& ar, uint32_t) {
 void DS_WAV_Constructor::Load() {
   buffer_.reset();
   if (!SceneSound()) return;  // rendering without sound, or no audio device
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   const DS_ResData* record = store ? store->RawData(sound) : nullptr;
   LoadBytes(record ? std::span<const uint8_t>(record->data.bytes) : std::span<const uint8_t>());
 }
