@@ -60,6 +60,8 @@ class PictureSet {
     int saved_;
   };
 
+  // The slide of the scope open now; -1: none.
+  int ScopeSlide() const { return slide_; }
   // The picture is used by the slide in scope (made now if that slide is
   // shown, ahead if it is next), or outside any slide by the scene (made now
   // and kept).
