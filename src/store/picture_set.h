@@ -108,8 +108,6 @@ class PictureSet {
   void LetGo(Picture& p);
   // Storage of a size the picture needs, from one let go in this Show.
   void TakeFreedStorage(Picture& p);
-  // The same, else new storage.
-  void MakeStorage(Picture& p);
   void Decoded(Picture& p, PictureDecoder::Done done);
   // Uploads up to `rows` rows; true when the picture is complete.
   bool Upload(Picture& p, int rows);
