@@ -202,6 +202,10 @@ int Render(const std::vector<std::string>& args) {
     std::cerr << kWrongFormat << "\n" << (o.demo ? "demo" : o.input) << ": " << e.what() << "\n";
     return 1;
   }
+  // The scene holds its own copy of all it uses: the file's bytes as read would
+  // be a second one for the whole render.
+  input.document = {};
+  std::vector<uint8_t>().swap(input.storage);
 
   // Fixed steps from time 0: the player's 30 ms unless --fps says otherwise.
   const double step = o.fps > 0 ? 1.0 / o.fps : 0.030;

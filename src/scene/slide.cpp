@@ -71,6 +71,12 @@ void DS_SlideContainer::Deactivate() {
   if (layer) layer->HandOverTargets();
 }
 
+void DS_SlideContainer::SetNear(bool near) {
+  ScopedView scope(view);
+  for (auto& obj : drawnObjects) obj->SetNear(near);
+  for (auto& obj : otherObjects) obj->SetNear(near);
+}
+
 void DS_SlideContainer::FrameMove(float t) {
   ScopedView scope(view);
   if (layer) layer->FrameMove(t);

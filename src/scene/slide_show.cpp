@@ -19,6 +19,7 @@ void DS_SlideShow_Light::Visit(Archive& ar, uint32_t) {
 
 void DS_SlideShow_Light::Start() {
   times_.clear();
+  near_.assign(slides.size(), false);
   // What each slide asks the store for is that slide's: made when it comes.
   ResourceStore* store = SceneStore();
   for (size_t i = 0; i < slides.size(); ++i) {
@@ -33,6 +34,14 @@ void DS_SlideShow_Light::ShowCurrent() {
   // The pictures of the slide left go, the new one's are made (most were
   // decoded ahead) and the next one's start decoding.
   if (ResourceStore* store = SceneStore()) store->ShowSlides(timer_.current(), timer_.next());
+  // Large things the objects hold themselves (sounds) follow the same rule.
+  for (size_t i = 0; i < slides.size(); ++i) {
+    const bool near = int(i) == timer_.current() || int(i) == timer_.next();
+    if (near_[i] == near) continue;
+    ResourceStore::SlideScope scope(SceneStore(), int(i));
+    slides[i]->SetNear(near);
+    near_[i] = near;
+  }
   ResourceStore::SlideScope scope(SceneStore(), timer_.current());
   current_->Activate();
 }
