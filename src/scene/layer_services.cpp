@@ -37,7 +37,7 @@ void DrawPasses(gfx::Device& d, const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effe
 
 void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
                               gfx::Texture* overlay, int blendMode) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(sprites.world);
   gfx::RenderStates& rs = d.States();
   gfx::StageState& s0 = d.Stage(0);
@@ -61,7 +61,7 @@ void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Tex
 }
 
 void DS_2D_Light::DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(mesh.world);
   if (effect) {
     DrawPasses(d, mesh, *effect, primitives);
@@ -82,13 +82,13 @@ void DS_2D_Light::DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::E
 
 void DS_2D_Light::DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect) {
   if (!effect) return;
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(mesh.world);
   DrawPasses(d, mesh, *effect, mesh.triangleCount);
 }
 
 void DS_2D_Light::DrawScaledQuad(const DS_SimpleMesh<DX_V::PCT>& quad, const Matrix& object, bool pulse) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const float k = ViewState().scaleX;
   SetTransforms(Scaling(k, k, 1) * object);
   uint32_t alpha = 255;

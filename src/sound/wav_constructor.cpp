@@ -41,7 +41,7 @@ void DS_WAV_Constructor::Visit(Archive& ar, uint32_t) {
 // the current slide is heard.
 void DS_WAV_Constructor::SetNear(bool near) {
   if (!SceneSound()) return;  // rendering without sound, or no audio device
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   const DS_ResData* record = store ? store->RawData(sound) : nullptr;
   const std::span<const uint8_t> bytes = record ? std::span<const uint8_t>(record->data.bytes) : std::span<const uint8_t>();
   if (near || bytes.size() < kSlideSoundBytes) {

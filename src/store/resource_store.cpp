@@ -16,7 +16,6 @@ namespace mirevale {
 
 namespace {
 
-ResourceStore* g_current = nullptr;
 const std::u16string kDdsType = u"DDS";
 // A document may name picture files; anything larger is not a picture we show.
 constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(256) << 20;
@@ -45,15 +44,10 @@ std::string_view EffectProgramFor(uint32_t id) {
   return {};
 }
 
-ResourceStore* CurrentStore() { return g_current; }
-void SetCurrentStore(ResourceStore* store) { g_current = store; }
-
 ResourceStore::ResourceStore(gfx::Device& device, ModuleLookup modules, uint64_t texelBudget)
     : device_(device), modules_(std::move(modules)), meshes_(device), pictures_(device, texelBudget) {}
 
-ResourceStore::~ResourceStore() {
-  if (g_current == this) g_current = nullptr;
-}
+ResourceStore::~ResourceStore() = default;
 
 ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, const std::string& what) {
   Picture p;

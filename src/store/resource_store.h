@@ -177,8 +177,4 @@ class ResourceStore {
 // "common_res.dll"; empty when there is none yet.
 std::string_view EffectProgramFor(uint32_t id);
 
-// The store of the scene being played (set once the document has loaded).
-ResourceStore* CurrentStore();
-void SetCurrentStore(ResourceStore* store);
-
 }  // namespace mirevale
