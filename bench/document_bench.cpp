@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "document/class_table.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 namespace {
@@ -46,6 +47,7 @@ std::vector<uint8_t> ObjectHeavy(int count, int& made) {
 }
 
 void BM_CopyPictureHeavyBytes(benchmark::State& state) {
+  StandaloneScene scene;
   std::vector<uint8_t> bytes = PictureHeavy();
   std::vector<uint8_t> copy(bytes.size());
   for (auto _ : state) {
@@ -58,6 +60,7 @@ void BM_CopyPictureHeavyBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyPictureHeavyBytes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPictureHeavy(benchmark::State& state) {
+  StandaloneScene scene;
   std::vector<uint8_t> bytes = PictureHeavy();
   for (auto _ : state) {
     Document doc = ReadDocument(bytes);
@@ -68,6 +71,7 @@ void BM_ReadPictureHeavy(benchmark::State& state) {
 BENCHMARK(BM_ReadPictureHeavy)->Unit(benchmark::kMillisecond);
 
 void BM_ReadObjectHeavy(benchmark::State& state) {
+  StandaloneScene scene;
   int made = 0;
   std::vector<uint8_t> bytes = ObjectHeavy(int(state.range(0)), made);
   for (auto _ : state) {

@@ -91,6 +91,9 @@ const std::vector<Kind>& Kinds() {
 
 // The slide through our device: the picture, then the effect over it.
 struct EffectSlide {
+  // The slide's own context, installed while it lives; its device comes with Init.
+  SceneContext context;
+  ScopedSceneContext scope{context};
   std::unique_ptr<gfx::Device> device;
   ModuleResources modules;  // the built-in pack: the real bump map, noise and flame
   std::unique_ptr<ResourceStore> store;
@@ -102,10 +105,10 @@ struct EffectSlide {
   bool Init(const Kind& kind, std::string* error) {
     device = gfx::CreateHeadlessDevice(kW, kH, error, gfx::Format::X8R8G8B8);
     if (!device) return false;
-    SetSceneDevice(device.get());
+    context.SetDevice(device.get());
     store = std::make_unique<ResourceStore>(
         *device, [this](std::u16string_view m, const ResourceId& type, uint32_t id) { return modules.Find(m, type, id); });
-    SetCurrentStore(store.get());
+    context.SetStore(store.get());
     layer = std::make_unique<test::PictureLayer>();
     auto picture = device->CreateTexture({kW, kH, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
     picture->Update(0, {0, 0, kW, kH}, Texels(kW, kH).data(), kW * 4);
@@ -133,9 +136,8 @@ struct EffectSlide {
     if (device) device->MakeCurrent();  // free our GL objects in our own context
     objects.clear();
     layer.reset();
-    SetCurrentStore(nullptr);
+    context.SetStore(nullptr);
     store.reset();
-    SetSceneDevice(nullptr);
   }
 };
 

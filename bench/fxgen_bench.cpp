@@ -16,6 +16,7 @@
 #include "generators/lightning.h"
 #include "gfx/gl_context.h"
 #include "particles/fx_particles.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 namespace {
@@ -66,7 +67,10 @@ std::vector<uint8_t> StormDocument() {
   return WriteDocument(doc);
 }
 
-void BM_StormSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, StormDocument()); }
+void BM_StormSlideFrame(benchmark::State& state) {
+  StandaloneScene documents;  // the document is made here; the host plays it in its own
+  bench::RunSceneFrames(state, StormDocument());
+}
 BENCHMARK(BM_StormSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // `n` quads in a row across the screen, as many as the slide's objects draw.

@@ -93,6 +93,7 @@ void BM_LayerFrame(benchmark::State& state) {
     return pack.Find(module, type, id);
   };
   bench::SceneFrames slide;
+  StandaloneScene documents;  // the document is made here; the host plays it in its own
   if (!slide.Init(SlideDocument(kind.make()), run, &error)) return state.SkipWithError(error.c_str());
   bench::TimeSideBySide(state, "layer", [&] { slide.Frame(); }, "raw", [&] { raw.Frame(); });
   state.counters["passes"] = kind.passes;
@@ -171,6 +172,7 @@ void BM_WaterRingAgainstItsLookups(benchmark::State& state) {
     return pack.Find(module, type, id);
   };
   bench::SceneFrames slide;
+  StandaloneScene documents;
   if (!slide.Init(SlideDocument(std::make_shared<DS_WaterRingLight>()), run, &error))
     return state.SkipWithError(error.c_str());
   bench::TimeSideBySide(state, "layer", [&] { slide.Frame(); }, "raw", [&] { raw.Frame(); });

@@ -37,6 +37,9 @@ constexpr int kButterflies = 200, kLeaves = 1000;
 
 // The scene of both benchmarks on a headless device.
 struct Scene {
+  // The scene's own context, installed while it lives; its device comes with Create.
+  SceneContext context;
+  ScopedSceneContext scope{context};
   std::unique_ptr<gfx::Device> device;
   ModuleResources modules;
   std::unique_ptr<ResourceStore> store;
@@ -47,10 +50,10 @@ struct Scene {
   bool Create(std::string* error) {
     device = gfx::CreateHeadlessDevice(kW, kH, error, gfx::Format::X8R8G8B8);
     if (!device) return false;
-    SetSceneDevice(device.get());
+    context.SetDevice(device.get());
     store = std::make_unique<ResourceStore>(
         *device, [this](std::u16string_view n, const ResourceId& t, uint32_t id) { return modules.Find(n, t, id); });
-    SetCurrentStore(store.get());
+    context.SetStore(store.get());
     layer = std::make_unique<DS_2D_Light>();
     layer->CreateResources();
     layer->OnResetDevice();
@@ -80,8 +83,7 @@ struct Scene {
     objects.clear();
     layer.reset();
     store.reset();
-    SetCurrentStore(nullptr);
-    SetSceneDevice(nullptr);
+    context.SetStore(nullptr);
   }
 };
 

@@ -50,7 +50,10 @@ std::vector<uint8_t> FlowDocument() {
   return WriteDocument(doc);
 }
 
-void BM_FlowSlideFrame(benchmark::State& state) { bench::RunSceneFrames(state, FlowDocument()); }
+void BM_FlowSlideFrame(benchmark::State& state) {
+  StandaloneScene documents;  // the document is made here; the host plays it in its own
+  bench::RunSceneFrames(state, FlowDocument());
+}
 BENCHMARK(BM_FlowSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawSpriteQuads(benchmark::State& state) {

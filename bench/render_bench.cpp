@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/scene_bench.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 namespace {
@@ -31,6 +32,7 @@ void BM_PictureSlideFrame(benchmark::State& state) {
   const bool fading = state.range(0) != 0;
   run.start = run.loopFrom = fading ? 110.5 : 102.0;
   run.loopTo = fading ? 111.9 : 109.0;
+  StandaloneScene documents;  // the document is made here; the host plays it in its own
   bench::RunSceneFrames(state, SlideDocument(), run);
 }
 BENCHMARK(BM_PictureSlideFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

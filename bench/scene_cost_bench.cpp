@@ -28,6 +28,7 @@
 #include "document/document.h"
 #include "gfx/null_device.h"
 #include "render/render_host.h"
+#include "scene/scene_context.h"
 #include "sound/sound_device.h"
 #include "store/module_resources.h"
 
@@ -97,6 +98,7 @@ class SceneRun {
     device_.GetLog().SetSink([](gfx::LogLevel, std::string_view) {});
     std::ifstream in(file.path);
     Json json = Json::parse(in);
+    StandaloneScene documents;  // the document is made here; the host plays it in its own
     Document doc = DocumentFromJson(json, file.path.parent_path());
     bytes_ = WriteDocument(doc);
     host_.Load(bytes_, [this](std::u16string_view name, const ResourceId& type, uint32_t id) {

@@ -22,6 +22,7 @@
 #include "bench/scene_bench.h"
 #include "gfx/gl_device.h"
 #include "render/render_host.h"
+#include "scene/scene_context.h"
 #include "scene/slide_show.h"
 
 namespace mirevale {
@@ -59,6 +60,7 @@ double Median(std::vector<double> v) {
 }
 
 void BM_FramesAcrossSlideChanges(benchmark::State& state) {
+  StandaloneScene documents;  // the document is made here; the host plays it in its own
   const std::vector<uint8_t> doc = ShowDocument();
   std::string error;
   auto device = gfx::CreateHeadlessDevice(kFullW, kFullH, &error, gfx::Format::X8R8G8B8);

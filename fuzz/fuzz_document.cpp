@@ -4,8 +4,10 @@
 
 #include "document/document.h"
 #include "archive/source.h"
+#include "scene/scene_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mirevale::StandaloneScene scene;  // each input from the same state
   try {
     mirevale::DocumentBytes located = mirevale::LocateDocument({data, size});
     mirevale::Document doc = mirevale::ReadDocument(located.bytes);

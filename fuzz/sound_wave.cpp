@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/wave_file.h"
+#include "wave/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

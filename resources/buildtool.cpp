@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "archive/source.h"
+#include "scene/scene_context.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     std::filesystem::path in = argv[1];
     std::vector<uint8_t> text = mirevale::ReadFileBytes(in);
     mirevale::Json json = mirevale::Json::parse(text.begin(), text.end());
+    mirevale::StandaloneScene scene;
     mirevale::Document doc = mirevale::DocumentFromJson(json, in.parent_path());
     mirevale::WriteFileBytes(argv[2], mirevale::WriteDocument(doc));
   } catch (const std::exception& e) {

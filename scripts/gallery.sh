@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 pattern=${2:-}
-mirevale="$build/src/cli/mirevale"
+mirevale="$build/src/main/mirevale"
 [ -x "$mirevale" ] || { echo "gallery: $mirevale not built (cmake --build $build --target mirevale)" >&2; exit 1; }
 scenes=tests/scenes
 out=docs/gallery

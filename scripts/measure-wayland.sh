@@ -21,7 +21,7 @@ build=${1:-build}
 seconds=${2:-20}
 warmup=${3:-5}
 size=${4:-1280x720}
-mirevale=${MIREVALE:-$build/src/cli/mirevale}
+mirevale=${MIREVALE:-$build/src/main/mirevale}
 [ -x "$mirevale" ] || { echo "measure-wayland: $mirevale not built" >&2; exit 1; }
 for tool in Xvfb openbox sway swaymsg; do
   command -v "$tool" >/dev/null || { echo "measure-wayland: $tool missing (scripts/install-deps.sh)" >&2; exit 1; }

@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${2:-30}
 warmup=${3:-5}
-mirevale=${MIREVALE:-$build/src/cli/mirevale}
+mirevale=${MIREVALE:-$build/src/main/mirevale}
 [ -x "$mirevale" ] || { echo "measure: $mirevale not built (cmake --build $build --target mirevale)" >&2; exit 1; }
 
 need=()

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-docs/preview.webp}
-mirevale=$build/src/cli/mirevale
+mirevale=$build/src/main/mirevale
 [ -x "$mirevale" ] || { echo "preview: $mirevale not built (cmake --build $build --target mirevale)" >&2; exit 1; }
 if ! command -v ffmpeg > /dev/null; then
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

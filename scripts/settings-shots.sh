@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-mirevale=$PWD/$build/src/cli/mirevale
+mirevale=$PWD/$build/src/main/mirevale
 [ -x "$mirevale" ] || { echo "settings-shots: $mirevale not built" >&2; exit 1; }
 
 shoot() {  # LANGUAGE_VALUE OUT.png

@@ -17,7 +17,7 @@ build=${1:-build}
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(2 10 30 120)
-mirevale=$build/src/cli/mirevale
+mirevale=$build/src/main/mirevale
 [ -x "$mirevale" ] || { echo "slides-memory: $mirevale not built (cmake --build $build --target mirevale)" >&2; exit 1; }
 if ! command -v ffmpeg >/dev/null; then
   sudo=""

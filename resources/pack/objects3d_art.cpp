@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "sound/wave_file.h"
+#include "wave/wave_file.h"
 
 namespace pack {
 

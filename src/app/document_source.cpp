@@ -7,6 +7,7 @@
 #include "archive/source.h"
 #include "document/document.h"
 #include "document/document_file.h"
+#include "scene/scene_context.h"
 
 namespace mirevale::app {
 
@@ -50,6 +51,7 @@ PlayedDocument ChooseDocument(const std::string& file, const std::string& self, 
   if (!std::filesystem::exists(remembered, ec)) return demo("is gone");
   try {
     PlayedDocument played{FindDocument(remembered, self, storage), remembered, false};
+    StandaloneScene scene;
     ReadDocument(played.bytes);  // read here, so that a broken one falls back like a missing one
     return played;
   } catch (const std::exception& e) {

@@ -118,7 +118,9 @@ int Player::Start() {
   // An autostart, or a start from the menu, plays the scene the user chose last, not the demo.
   const std::string remembered = options_.lastScene ? settings_.Get(settings::kScene).toStdString() : std::string();
   try {
-    PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, documentStorage_);
+    // The bytes as read live only until the scene has its own copy of what it uses.
+    std::vector<uint8_t> storage;
+    PlayedDocument played = ChooseDocument(options_.file, options_.program, remembered, storage);
     scene_->SetDocumentPath(played.file);
     scene_->Load(played.bytes);
     if (!played.packed) RememberScene(played.file);

@@ -159,7 +159,6 @@ class Player : public QObject {
   bool showDialog_ = true;
   bool ownIcons_ = true;
   bool finished_ = false;
-  std::vector<uint8_t> documentStorage_;
 
   bool allMonitors_ = false;
   SettingsWindow* settingsWindow_ = nullptr;

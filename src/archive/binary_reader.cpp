@@ -90,7 +90,7 @@ void BinaryReader::Object(const char* name, Family family, std::shared_ptr<DS_IO
   Str("class name", cls);
   uint32_t version;
   U32("version", version);
-  obj = (classes_ ? *classes_ : InstalledClassTable()).Create(family, cls);
+  obj = ClassesOfReader(classes_).Create(family, cls);
   if (!obj) {
     pos_ = start;
     Fail("class name", "unknown " + std::string(FamilyName(family)) + " class \"" + ToUtf8(cls) + "\"");

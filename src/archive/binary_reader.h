@@ -14,7 +14,7 @@ namespace mirevale {
 
 class BinaryReader : public Archive {
  public:
-  // Objects are created through `classes`, or the installed table when null.
+  // Objects are created through `classes`; without it only plain values can be read.
   explicit BinaryReader(std::span<const uint8_t> bytes, const ClassTable* classes = nullptr)
       : bytes_(bytes), classes_(classes) {}
 

@@ -74,7 +74,7 @@ class JsonWriter : public Archive {
 class JsonReader : public Archive {
  public:
   // `baseDir` resolves relative "file" paths of buffers. Objects are created
-  // through `classes`, or the installed table when null.
+  // through `classes`; without it only plain values can be read.
   JsonReader(const Json& root, std::filesystem::path baseDir, const ClassTable* classes = nullptr)
       : baseDir_(std::move(baseDir)), classes_(classes) {
     Push(&root);

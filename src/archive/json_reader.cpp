@@ -235,7 +235,7 @@ void JsonReader::Object(const char* name, Family family, std::shared_ptr<DS_IOF_
     Fail(name, "expected an object with a \"class\" name");
   ds_string cls;
   if (!Utf8ToUtf16((*j)["class"].get_ref<const std::string&>(), cls)) Fail(name, "class name is not valid UTF-8");
-  obj = (classes_ ? *classes_ : InstalledClassTable()).Create(family, cls);
+  obj = ClassesOfReader(classes_).Create(family, cls);
   if (!obj) Fail(name, "unknown " + std::string(FamilyName(family)) + " class \"" + ToUtf8(cls) + "\"");
   path_.PushName(name);
   path_.SetClass(obj->ClassName());

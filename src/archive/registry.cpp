@@ -12,8 +12,6 @@ bool Before(const RegistryEntry& a, Family family, std::u16string_view name) {
   return std::u16string_view(a.name) < name;
 }
 
-const ClassTable* g_installed = nullptr;  // set once at start, then only read
-
 }  // namespace
 
 ClassTable::ClassTable(std::vector<RegistryEntry> entries) : entries_(std::move(entries)) {
@@ -40,17 +38,9 @@ const char* FamilyName(Family family) {
   return "?";
 }
 
-void InstallClassTable(const ClassTable* table) { g_installed = table; }
-
-const ClassTable& InstalledClassTable() {
-  if (!g_installed) throw std::logic_error("no class table installed: stored objects cannot be created");
-  return *g_installed;
+const ClassTable& ClassesOfReader(const ClassTable* given) {
+  if (!given) throw std::logic_error("this reader was given no class table: stored objects cannot be created");
+  return *given;
 }
-
-std::unique_ptr<DS_IOF_Item> CreateRegistered(Family family, std::u16string_view name) {
-  return InstalledClassTable().Create(family, name);
-}
-
-std::span<const RegistryEntry> RegisteredClasses() { return InstalledClassTable().Entries(); }
 
 }  // namespace mirevale

@@ -1,7 +1,8 @@
 // The class tables: class name to factory, one map per family.
 // Names are exact and case-sensitive; a name of another family is unknown there.
 // Readers create stored objects through a table given to them; the table itself is
-// assembled above every family (document/), so this layer never links upward.
+// assembled above every family (document/), so this layer never links upward, and
+// no table is kept here for a reader to fall back on.
 #pragma once
 
 #include <memory>
@@ -40,23 +41,8 @@ class ClassTable {
 
 const char* FamilyName(Family family);
 
-// The table a reader uses when it is given none. The program's top layer installs
-// it once (the table outlives every reader); reading an object before that throws
-// std::logic_error.
-void InstallClassTable(const ClassTable* table);
-const ClassTable& InstalledClassTable();
-// Shorthands over the installed table.
-std::unique_ptr<DS_IOF_Item> CreateRegistered(Family family, std::u16string_view name);
-std::span<const RegistryEntry> RegisteredClasses();
-
-// Each folder contributes its classes; document/ puts them into one table.
-void AddSlideClasses(std::vector<RegistryEntry>& out);        // scene/
-void AddLayerClasses(std::vector<RegistryEntry>& out);        // scene/
-void AddLayerVariantClasses(std::vector<RegistryEntry>& out); // layers/
-void AddEffectClasses(std::vector<RegistryEntry>& out);       // effects/
-void AddParticleClasses(std::vector<RegistryEntry>& out);     // particles/
-void AddGeneratorClasses(std::vector<RegistryEntry>& out);    // generators/
-void AddObject3DClasses(std::vector<RegistryEntry>& out);     // objects3d/
-void AddSoundClasses(std::vector<RegistryEntry>& out);        // sound/
+// The table a reader was given, as it is about to create a stored object. A
+// reader given none reads plain values only: an object throws std::logic_error.
+const ClassTable& ClassesOfReader(const ClassTable* given);
 
 }  // namespace mirevale

@@ -8,6 +8,7 @@
 #include "cli/option_parser.h"
 #include "document/document.h"
 #include "document/document_file.h"
+#include "scene/scene_context.h"
 #include "archive/source.h"
 
 namespace mirevale::cli {
@@ -49,6 +50,7 @@ int Dump(const std::vector<std::string>& args) {
   const std::string file = parsed->operands[0];
   const bool withData = parsed->Has("--with-data");
   try {
+    StandaloneScene scene;
     std::vector<uint8_t> storage;
     Document doc = ReadDocument(FileDocument(file, storage));
     errno = 0;
@@ -80,6 +82,7 @@ int Build(const std::vector<std::string>& args) {
     std::vector<uint8_t> text = ReadFileBytes(in);
     Json json = ParseJson(text);
     std::filesystem::path base = std::filesystem::path(in).parent_path();
+    StandaloneScene scene;
     Document doc = DocumentFromJson(json, base);
     WriteFileBytes(out, WriteDocument(doc));
     return 0;
@@ -95,6 +98,7 @@ int Pack(const std::vector<std::string>& args, const std::string& selfPath) {
   if (!InAndOut("pack", args, in, out, &code)) return code;
   try {
     // Check the document reads before carrying it.
+    StandaloneScene scene;
     std::vector<uint8_t> storage;
     std::span<const uint8_t> doc = FileDocument(in, storage);
     ReadDocument(doc);

@@ -19,7 +19,6 @@
 #include "cli/scene_input.h"
 #include "archive/source.h"
 #include "gfx/gl_device.h"
-#include "objects3d/clock.h"
 #include "render/render_host.h"
 
 namespace mirevale::cli {
@@ -44,10 +43,9 @@ struct RenderClock {
   int start = kDefaultClock;
   double sceneTime = 0;
 };
-RenderClock g_clock;
 
-bool RenderClockTime(std::tm* out) {
-  long s = (g_clock.start + long(std::floor(g_clock.sceneTime))) % 86400;
+bool RenderClockTime(const RenderClock& clock, std::tm* out) {
+  long s = (clock.start + long(std::floor(clock.sceneTime))) % 86400;
   *out = std::tm{};
   out->tm_hour = int(s / 3600);
   out->tm_min = int(s / 60 % 60);
@@ -194,9 +192,9 @@ int Render(const std::vector<std::string>& args) {
     std::cerr << "cannot create the graphics device: " << error << "\n";
     return 1;
   }
-  g_clock = {o.clock, 0};
-  SetClockTimeSource(&RenderClockTime);
+  RenderClock clock{o.clock, 0};
   RenderHost host(*device);
+  host.context().localTime = [&clock](std::tm* out) { return RenderClockTime(clock, out); };
   host.SetPicturePosition(o.position);
   try {
     host.Load(input.document, input.Modules(host.log()));
@@ -204,13 +202,17 @@ int Render(const std::vector<std::string>& args) {
     std::cerr << kWrongFormat << "\n" << (o.demo ? "demo" : o.input) << ": " << e.what() << "\n";
     return 1;
   }
+  // The scene holds its own copy of all it uses: the file's bytes as read would
+  // be a second one for the whole render.
+  input.document = {};
+  std::vector<uint8_t>().swap(input.storage);
 
   // Fixed steps from time 0: the player's 30 ms unless --fps says otherwise.
   const double step = o.fps > 0 ? 1.0 / o.fps : 0.030;
   std::vector<uint32_t> argb;
   std::vector<uint8_t> rgba, png;
   auto frame = [&](double t) {
-    g_clock.sceneTime = t;
+    clock.sceneTime = t;
     host.FrameMove(t);
     host.Render();
     // Hands each step's commands to the driver, which otherwise queues every
@@ -247,7 +249,7 @@ int Render(const std::vector<std::string>& args) {
   for (const auto& slide : host.slideShow()->slides)
     if (slide && slide->layer && slide->layer->MovesWhenDrawn()) drawnSeconds = t;
   auto move = [&](double at) {
-    g_clock.sceneTime = at;
+    clock.sceneTime = at;
     host.FrameMove(at);
   };
   constexpr long kProgressEvery = 500;

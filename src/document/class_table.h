@@ -6,7 +6,5 @@
 namespace mirevale {
 
 const ClassTable& SceneClasses();
-// Makes SceneClasses() the table of readers given none (tests, tools reading pieces).
-void InstallSceneClasses();
 
 }  // namespace mirevale

@@ -4,6 +4,7 @@
 
 #include "archive/source.h"
 #include "document/document.h"
+#include "scene/scene_context.h"
 
 namespace mirevale {
 
@@ -17,6 +18,9 @@ bool IsJsonScene(std::span<const uint8_t> bytes) {
 std::span<const uint8_t> DocumentInFile(std::vector<uint8_t>& storage, const std::filesystem::path& baseDir) {
   if (!IsJsonScene(storage)) return LocateDocument(storage).bytes;
   try {
+    // Converted in a scene of its own: the same JSON gives the same bytes
+    // whatever ran before it in this process.
+    StandaloneScene scene;
     Json json = ParseJson(storage);
     Document doc = DocumentFromJson(json, baseDir);
     storage = WriteDocument(doc);

@@ -1,5 +1,13 @@
 #include "document/class_table.h"
 
+#include "effects/register.h"
+#include "generators/register.h"
+#include "layers/register.h"
+#include "objects3d/register.h"
+#include "particles/register.h"
+#include "scene/register.h"
+#include "sound/register.h"
+
 namespace mirevale {
 
 const ClassTable& SceneClasses() {
@@ -17,7 +25,5 @@ const ClassTable& SceneClasses() {
   }();
   return table;
 }
-
-void InstallSceneClasses() { InstallClassTable(&SceneClasses()); }
 
 }  // namespace mirevale

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "effects/smooth_noise.h"
+#include "scene/smooth_noise.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
 #include "params/param_io.h"

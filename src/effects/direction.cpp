@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effects/smooth_noise.h"
+#include "scene/smooth_noise.h"
 #include "gfx/effect.h"
 #include "params/param_io.h"
 #include "scene/layer.h"

@@ -40,13 +40,13 @@ std::shared_ptr<DS_ABObj> DS_FX_Constructor::CreateObject() const {
   auto* fx = static_cast<DS_FX_Constructor*>(copy.get());
   copy.release();
   auto obj = std::make_shared<DS_BrushObj>(std::unique_ptr<DS_FX_Constructor>(fx));
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   fx->CreateDeviceObjects(store ? store->GuidTexture(fx->maskRef.guid) : nullptr);
   return obj;
 }
 
 void DS_FX_Constructor::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   effect = store ? store->Effect(effectFile, program_) : nullptr;
   SetMaskTexture(std::move(mask));
 }
@@ -68,12 +68,12 @@ void DS_FX_Constructor::RebuildGrid() {
 }
 
 void DS_FX_Constructor::BuildGrid(int columns, int rows) {
-  if (gfx::Device* d = SceneDevice()) grid.Create(*d, columns, rows);
+  grid.Create(SceneDevice(), columns, rows);
   RebuildGrid();
 }
 
 std::shared_ptr<gfx::Texture> FirstTexture(const DS_ImageFileLink& link) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store) return nullptr;
   const TextureArray& a = store->Textures(link);
   return a.textures.empty() ? nullptr : a.textures[0];

@@ -9,7 +9,7 @@
 
 #include "effects/effect_grid.h"
 #include "params/file_link.h"
-#include "effects/guid_picture_ref.h"
+#include "scene/guid_picture_ref.h"
 #include "gfx/math_types.h"
 #include "params/compound.h"
 #include "params/scaled.h"

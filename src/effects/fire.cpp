@@ -7,7 +7,7 @@
 #include "gfx/effect.h"
 #include "gfx/math.h"
 #include "params/param_io.h"
-#include "layers/target_pass.h"
+#include "scene/target_pass.h"
 #include "scene/layer.h"
 #include "scene/scene_context.h"
 #include "scene/view_state.h"
@@ -57,11 +57,10 @@ int DS_FireFX::HeatMapSize(float pixels) {
 }
 
 gfx::Texture* DS_FireFX::HeatTarget(const Matrix& worldViewProj) {
-  gfx::Device* d = SceneDevice();
-  if (!d) return nullptr;
-  gfx::Texture* current = d->GetRenderTarget();
-  const float w = float(current ? current->Width() : d->BackBufferWidth());
-  const float h = float(current ? current->Height() : d->BackBufferHeight());
+  gfx::Device& d = SceneDevice();
+  gfx::Texture* current = d.GetRenderTarget();
+  const float w = float(current ? current->Width() : d.BackBufferWidth());
+  const float h = float(current ? current->Height() : d.BackBufferHeight());
   Vec2 s[4];
   for (int i = 0; i < 4; ++i) {
     const Vec4 c = Transform(quad.corners[i].value, worldViewProj);
@@ -72,7 +71,7 @@ gfx::Texture* DS_FireFX::HeatTarget(const Matrix& worldViewProj) {
   // Corners 0 and 1 end the base (across), 0 and 2 one side (along).
   const int across = HeatMapSize(std::max(dist(0, 1), dist(2, 3)));
   const int along = HeatMapSize(std::max(dist(0, 2), dist(1, 3)));
-  return KeepTarget(*d, heat_.target, across, along);
+  return KeepTarget(d, heat_.target, across, along);
 }
 
 void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
@@ -107,7 +106,7 @@ void DS_FireFX::RenderEffect(DS_2D_Light& layer) {
   gfx::Texture* heat = HeatTarget(wvp);
   if (heat) {
     layer.PushRenderTarget(heat);
-    DrawTargetPass(*SceneDevice(), *effect, "Heat", heat);
+    DrawTargetPass(SceneDevice(), *effect, "Heat", heat);
     layer.PopRenderTarget();
   }
   effect->SetTexture("Heat", heat);

@@ -6,6 +6,7 @@
 #include "gfx/math.h"
 #include "params/param_io.h"
 #include "scene/layer.h"
+#include "scene/scene_context.h"
 #include "store/resource_store.h"
 
 namespace mirevale {
@@ -30,7 +31,7 @@ void DS_PatternBrush::CreateDeviceObjects(std::shared_ptr<gfx::Texture> mask) {
   frames.clear();
   frameTimes.clear();
   pictureWidth = pictureHeight = 0;
-  if (ResourceStore* store = CurrentStore()) {
+  if (ResourceStore* store = SceneStore()) {
     const TextureArray& a = store->Textures(pattern);
     if (!a.textures.empty() && a.textures[0]) {
       frames = a.textures;

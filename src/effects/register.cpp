@@ -1,5 +1,6 @@
 // Registers this folder's stored classes.
-#include "archive/registry.h"
+#include "effects/register.h"
+
 #include "effects/background_copy.h"
 #include "effects/central.h"
 #include "effects/direction.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/smooth_noise.h"
+#include "scene/smooth_noise.h"
 #include "gfx/math.h"
 #include "scene/random.h"
 

@@ -218,9 +218,9 @@ void DS_LightningGN::FillMeshes(DS_ParticlesObj& obj) {
 }
 
 void DS_LightningGN::Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) {
-  gfx::Device* device = SceneDevice();
-  if (!effect || !device || obj.MeshCount() < 3) return;
-  gfx::Texture* target = Target(device->BackBufferWidth(), device->BackBufferHeight());
+  if (!effect || obj.MeshCount() < 3) return;
+  gfx::Device& device = SceneDevice();
+  gfx::Texture* target = Target(device.BackBufferWidth(), device.BackBufferHeight());
   if (!target) return;
   gfx::Effect& fx = *effect;
   auto picture = [&](size_t i) { return i < textures.size() ? textures[i].get() : nullptr; };
@@ -233,7 +233,7 @@ void DS_LightningGN::Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) {
 
   fx.SetTechnique("BlendMask_Max");
   layer.PushRenderTarget(target);
-  device->Clear(gfx::kClearTarget, 0, 1.0f);
+  device.Clear(gfx::kClearTarget, 0, 1.0f);
   drawMesh(1);
   drawMesh(2);
   layer.PopRenderTarget();
@@ -261,7 +261,7 @@ void DS_LightningGN::Draw(DS_2D_Light& layer, DS_ParticlesObj& obj) {
 
   fx.SetTechnique("BlendMask_Max");
   layer.PushRenderTarget(target);
-  device->Clear(gfx::kClearTarget, 0, 1.0f);
+  device.Clear(gfx::kClearTarget, 0, 1.0f);
   drawMesh(0);
   layer.PopRenderTarget();
 

@@ -2,7 +2,7 @@
 
 #include "generators/particles_obj.h"
 #include "gfx/device.h"
-#include "layers/target_pass.h"
+#include "scene/target_pass.h"
 #include "params/param_io.h"
 #include "scene/scene_context.h"
 #include "store/resource_store.h"
@@ -42,7 +42,7 @@ std::shared_ptr<DS_ABObj> DS_TexParticleGenerator::CreateObject() const {
 
 void DS_TexParticleGenerator::SetUp(DS_ParticlesObj&) {
   textures.assign(pictures.size(), nullptr);
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store) return;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const TextureArray& a = store->Textures(pictures[i]);
@@ -54,9 +54,8 @@ void DS_TexParticleGenerator::SetUp(DS_ParticlesObj&) {
 }
 
 gfx::Texture* DS_TexParticleGenerator::Target(int width, int height) {
-  gfx::Device* device = SceneDevice();
-  if (!device || width <= 0 || height <= 0) return nullptr;
-  return KeepTarget(*device, renderTarget, width, height);
+  if (width <= 0 || height <= 0) return nullptr;
+  return KeepTarget(SceneDevice(), renderTarget, width, height);
 }
 
 void DS_StringGenerator::Visit(Archive& ar, uint32_t) {

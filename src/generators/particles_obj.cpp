@@ -29,9 +29,9 @@ void DS_ParticlesObj::Reserve(size_t i, uint32_t quads) {
   DS_IndexedMesh<DX_V::PCT>& m = *meshes_[i];
   quadCounts_[i] = quads;
   if (m.triangleCount >= 2 * quads) return;
-  gfx::Device* device = SceneDevice();
+  gfx::Device& device = SceneDevice();
   m.triangleCount = 0;
-  if (!device || !m.CreateVertices(*device, 4 * quads) || !m.CreateIndices(*device, 6 * quads)) return;
+  if (!m.CreateVertices(device, 4 * quads) || !m.CreateIndices(device, 6 * quads)) return;
   m.primitiveType = gfx::Primitive::TriangleList;
   void* indices = m.LockIndices();
   if (!indices) return;

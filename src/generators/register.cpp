@@ -1,5 +1,6 @@
 // Registers this folder's stored classes.
-#include "archive/registry.h"
+#include "generators/register.h"
+
 #include "generators/lightning.h"
 
 namespace mirevale {

@@ -42,9 +42,6 @@ class Texture : public std::enable_shared_from_this<Texture> {
   virtual void Evict() = 0;
   // Whether the texture has texels now (false after Evict, until the next Update or Lock).
   virtual bool Resident() const = 0;
-  // Static textures only: makes the texels now (contents undefined), so that the Update that
-  // fills them later has nothing to make. Nothing when it has texels.
-  virtual void Allocate() = 0;
   // Static textures of one device only: an evicted texture takes the texels of `from`, which
   // has them and the same size, format and levels; `from` is left evicted. Contents are
   // `from`'s until written. Saves making new storage when one picture follows another: on a

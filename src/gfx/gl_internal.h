@@ -54,7 +54,6 @@ class GlTexture final : public Texture {
   void Evict() override;
   bool Resident() const override { return name_ != 0; }
   bool TakeStorage(Texture& from) override;
-  void Allocate() override { EnsureStorage(); }
 
   GLuint Name() const { return IsLost() ? 0 : name_; }
   GLuint Framebuffer();  // render targets only, created on first use

@@ -387,6 +387,7 @@ std::optional<Mesh> CreateMesh(Device& device, const MeshData& data) {
 }
 
 void Mesh::Draw(Device& device) const {
+  if (!vertices || !indices) return;  // its buffers let go with its slide
   device.SetFvf(kMeshFvf);
   device.SetStreamSource(vertices.get(), 0, sizeof(MeshVertex));
   device.SetIndices(indices.get());
@@ -394,6 +395,7 @@ void Mesh::Draw(Device& device) const {
 }
 
 void Mesh::DrawInstanced(Device& device, std::span<const InstanceDraw> instances) const {
+  if (!vertices || !indices) return;
   device.SetFvf(kMeshFvf);
   device.SetStreamSource(vertices.get(), 0, sizeof(MeshVertex));
   device.SetIndices(indices.get());

@@ -46,7 +46,8 @@ inline constexpr size_t kMaxMeshVertices = 4u << 20;
 // inflating.
 std::optional<MeshData> ReadMesh(std::span<const uint8_t> bytes, std::string* error);
 
-// The mesh on the device: static buffers, 16-bit indices when they fit.
+// The mesh on the device: static buffers, 16-bit indices when they fit. An owner may
+// let the buffers go and keep the shape; such a mesh draws nothing.
 struct Mesh {
   std::shared_ptr<VertexBuffer> vertices;
   std::shared_ptr<IndexBuffer> indices;

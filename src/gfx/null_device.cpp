@@ -66,9 +66,6 @@ class NullTexture final : public Texture {
     SetResident(false);
   }
   bool Resident() const override { return resident_; }
-  void Allocate() override {
-    if (IsStatic() && !IsLost()) MakeResident();
-  }
   bool TakeStorage(Texture& from) override {
     auto* other = dynamic_cast<NullTexture*>(&from);
     if (!other || other == this || other->counts_ != counts_ || !IsStatic() || !other->IsStatic() || resident_ ||

@@ -6,7 +6,7 @@
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
-#include "layers/target_pass.h"
+#include "scene/target_pass.h"
 #include "params/param_io.h"
 #include "scene/scene_context.h"
 #include "scene/view_state.h"
@@ -49,7 +49,7 @@ void DS_FlameLight::CreateResources() {
   static const float kHazeUv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
   fireQuad_.SetTexCoords(kFireUv);
   hazeQuad_.SetTexCoords(kHazeUv);
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   // A haze effect we have no program for gets our own haze (said once in the log).
   hazeEffect_ = store ? store->Effect(haze.hazeEffectFile, kHazeEffect.name) : nullptr;
   if (store) {
@@ -84,7 +84,7 @@ void DS_FlameLight::SetPicturePosition(int mode) {
 
 void DS_FlameLight::OnResetDevice() {
   DS_2D_Light::OnResetDevice();
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.States().cull = gfx::Cull::None;
   d.States().alphaBlend = true;
   for (int i = 0; i < 4; ++i) d.Sampler(i).minFilter = d.Sampler(i).magFilter = gfx::Filter::Linear;
@@ -131,7 +131,7 @@ void DS_FlameLight::SetBandParameters(gfx::Effect& e) {
 
 bool DS_FlameLight::DrawBandField(gfx::Effect& e) {
   if (!fireField_ || fireField_->IsLost() || !e.SetTechnique("BandField")) return false;
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   gfx::Texture* back = d.GetRenderTarget();
   DrawTargetPass(d, e, "BandField", fireField_.get(), 0.95f);
   d.SetRenderTarget(back);
@@ -180,7 +180,7 @@ bool DS_FlameLight::TakePictureWithBand() {
 }
 
 void DS_FlameLight::DrawMargins() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   if (HazeOn()) {
     // Our haze program: the bump lookups into a small target first, then one lookup a pixel.
     const bool field = hazeField_ && !hazeField_->IsLost() && hazeEffect_->SetTechnique("HazeField");

@@ -45,7 +45,7 @@ constexpr BallVertex kStandQuad[4] = {{-230.4f, -372.193f, 0, 0, 1, 0, 1}, {-230
                                       {232.9f, -372.193f, 0, 1, 1, 1, 1},  {232.9f, -185.614f, 0, 1, 0, 1, 0}};
 
 std::shared_ptr<gfx::Texture> Resolve(const DS_ImageFileLink& link, uint32_t* w = nullptr, uint32_t* h = nullptr) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store) return nullptr;
   const TextureArray& a = store->Textures(link);
   if (w) *w = a.width;
@@ -54,29 +54,17 @@ std::shared_ptr<gfx::Texture> Resolve(const DS_ImageFileLink& link, uint32_t* w 
 }
 
 std::shared_ptr<gfx::Texture> MakeTexture(int w, int h, gfx::Format format, const void* texels, int pitch) {
-  gfx::Device* d = SceneDevice();
-  if (!d) return nullptr;
   gfx::TextureDesc desc;
   desc.width = w;
   desc.height = h;
   desc.format = format;
-  std::shared_ptr<gfx::Texture> t = d->CreateTexture(desc);
+  std::shared_ptr<gfx::Texture> t = SceneDevice().CreateTexture(desc);
   if (t) t->Update(0, gfx::Rect{0, 0, w, h}, texels, pitch);
   return t;
 }
 
 float Frac(float x) { return x - std::floor(x); }
 
-}  // namespace
-
-float& DS_GlassBallLight::Phase() {
-  static float phase = 0;
-  return phase;
-}
-
-namespace {
-float g_lastTime = 0;
-bool g_started = false;
 }  // namespace
 
 DS_GlassBallLight::Geometry DS_GlassBallLight::BallGeometry(unsigned s, unsigned m, float sx, float sy) {
@@ -121,8 +109,8 @@ void DS_GlassBallLight::Resize(int width, int height) {
 void DS_GlassBallLight::Layout() {
   // The background (the ball picture, or the gradient) laid out in the back
   // buffer with its own picture position: the gradient always fills.
-  gfx::Device* d = SceneDevice();
-  float W = d ? float(d->BackBufferWidth()) : float(targetWidth), H = d ? float(d->BackBufferHeight()) : float(targetHeight);
+  gfx::Device& d = SceneDevice();
+  const float W = float(d.BackBufferWidth()), H = float(d.BackBufferHeight());
   if (W <= 0 || H <= 0) return;
   bool picture = usePicture.value == 1 && background_pic_ && ballPictureWidth_ && ballPictureHeight_;
   float bw = picture ? float(ballPictureWidth_) : float(kBallGradientSize);
@@ -151,11 +139,12 @@ void DS_GlassBallLight::FrameMove(float t) {
     sway_ = 0;
     return;
   }
-  float& P = Phase();
-  if (!g_started) g_lastTime = t, g_started = true;
+  SharedPhase& shared = CurrentScene().glassBallPhase;
+  if (!shared.started) shared.lastTime = t, shared.started = true;
   // The last time is shared too: balls moved at the same time move the phase once.
-  P += (t - g_lastTime) * scrollSpeed.output * 0.0625f;
-  g_lastTime = t;
+  shared.value += (t - shared.lastTime) * scrollSpeed.output * 0.0625f;
+  shared.lastTime = t;
+  const float P = shared.value;
   if (motion.value == 1 || motion.value == 2) {
     sway_ = 0;
     float s = motion.value == 1 ? -P : P;
@@ -167,7 +156,7 @@ void DS_GlassBallLight::FrameMove(float t) {
 }
 
 DS_GlassBallLight::Placement DS_GlassBallLight::PlaceBall(bool refracted) const {
-  gfx::Device& dev = *SceneDevice();
+  gfx::Device& dev = SceneDevice();
   const float W = float(dev.BackBufferWidth()), H = float(dev.BackBufferHeight());
   const Geometry& g = geometry_;
   const Point off = ballOffset.value;
@@ -213,14 +202,14 @@ void DS_GlassBallLight::DrawScreenQuad(gfx::Texture* texture, float l, float t, 
   };
   l -= 0.5f, t -= 0.5f, r -= 0.5f, b -= 0.5f;
   const V q[4] = {{l, b, 0, 1, u0, 1}, {l, t, 0, 1, u0, 0}, {r, b, 0, 1, u1, 1}, {r, t, 0, 1, u1, 0}};
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.SetTexture(0, texture);
   d.SetFvf(gfx::kFvfXyzRhw | gfx::kFvfTex1);
   d.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, q, sizeof(V));
 }
 
 void DS_GlassBallLight::DrawBall(const Placement& p) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.SetTransform(gfx::TransformKind::World, p.world);
   d.SetTransform(gfx::TransformKind::View, p.view);
   d.SetTransform(gfx::TransformKind::Projection, p.projection);
@@ -231,7 +220,7 @@ void DS_GlassBallLight::DrawBall(const Placement& p) {
 
 void DS_GlassBallLight::DrawMargins() {
   if (plainMode.value != 0) return DS_2D_Light::DrawMargins();
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   gfx::RenderStates& rs = d.States();
   gfx::StageState& s0 = d.Stage(0);
   gfx::StageState& s1 = d.Stage(1);
@@ -337,7 +326,7 @@ void DS_GlassBallLight::DrawMargins() {
 
 void DS_GlassBallLight::OnResetDevice() {
   DS_2D_Light::OnResetDevice();
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   gfx::SamplerState& s0 = d.Sampler(0);
   s0.minFilter = s0.magFilter = s0.mipFilter = gfx::Filter::Linear;
   s0.addressU = s0.addressV = gfx::Address::Clamp;

@@ -34,8 +34,6 @@ class DS_GlassBallLight : public DS_2D_Light {
   static Geometry BallGeometry(unsigned size, unsigned magnification, float sx, float sy);
   const Geometry& geometry() const { return geometry_; }
   float sway() const { return sway_; }
-  // The scroll and sway phase, shared by every glass ball.
-  static float& Phase();
 
   DS_ImageFileLink highlight1{u"common_res.dll", 58};
   DS_ImageFileLink highlight2{u"common_res.dll", 59};

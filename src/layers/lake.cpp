@@ -54,23 +54,23 @@ FakeLake2D::Geometry FakeLake2D::LakeGeometry(float wp, float hp) const {
 void FakeLake2D::CreateResources() {
   DS_2D_Light::CreateResources();
   ReloadPicture();
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   bumpTexture_ = store ? store->GuidTexture(bumpRef.guid) : nullptr;
 }
 
 void FakeLake2D::ReloadPicture() {
   pictureCopy_.reset();
-  gfx::Device* d = SceneDevice();
+  gfx::Device& d = SceneDevice();
   const int n = copySize.value & 31;
   // Larger squares than any device takes are refused: the lake then mirrors nothing.
   const int side = n <= 6 ? 128 << n : 0;
-  if (d && side && pictureQuad_.texture) {
-    std::vector<uint32_t> texels = ResampleTexture(*d, pictureQuad_.texture.get(), side, side);
+  if (side && pictureQuad_.texture) {
+    std::vector<uint32_t> texels = ResampleTexture(d, pictureQuad_.texture.get(), side, side);
     if (!texels.empty()) {
       gfx::TextureDesc desc;
       desc.width = desc.height = side;
       desc.levels = 0;  // a full chain: a mirror shown smaller than the copy must not shimmer
-      pictureCopy_ = d->CreateTexture(desc);
+      pictureCopy_ = d.CreateTexture(desc);
       if (pictureCopy_ && !UploadWithMipChain(*pictureCopy_, std::move(texels))) pictureCopy_.reset();
     }
   }
@@ -88,7 +88,7 @@ void FakeLake2D::FrameMove(float t) {
 }
 
 void FakeLake2D::BumpStages() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.SetTexture(0, bumpTexture_.get());
   gfx::SamplerState& s0 = d.Sampler(0);
   s0.addressU = s0.addressV = gfx::Address::Clamp;
@@ -108,7 +108,7 @@ void FakeLake2D::BumpStages() {
 
 void FakeLake2D::OnResetDevice() {
   DS_2D_Light::OnResetDevice();
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.States().cull = gfx::Cull::None;
   gfx::SamplerState& s1 = d.Sampler(1);
   s1.minFilter = s1.magFilter = s1.mipFilter = gfx::Filter::Linear;
@@ -116,7 +116,7 @@ void FakeLake2D::OnResetDevice() {
 }
 
 void FakeLake2D::DrawBackground(int) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.Clear(gfx::kClearDepth, 0, 1.0f);
   DrawPicture();
   if (!(lakeHeight.output > 0)) return;

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "effects/guid_picture_ref.h"
+#include "scene/guid_picture_ref.h"
 #include "params/compound.h"
 #include "params/scaled.h"
 #include "scene/layer.h"

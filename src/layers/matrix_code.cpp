@@ -32,7 +32,7 @@ void DS_MatrixCodeLight::CreateResources() {
   Resize(1, 1);
   glyphs_.reset();
   glyphCount_ = 1;
-  if (ResourceStore* store = CurrentStore()) {
+  if (ResourceStore* store = SceneStore()) {
     const TextureArray& g = store->Textures(glyphPicture);
     glyphs_ = g.textures.empty() ? nullptr : g.textures[0];
     // The strip's glyph rows: height / width plus two.
@@ -59,15 +59,14 @@ void DS_MatrixCodeLight::Rebuild() {
 }
 
 bool DS_MatrixCodeLight::EnsureMeshes() {
-  gfx::Device* d = SceneDevice();
-  if (!d) return false;
+  gfx::Device& d = SceneDevice();
   size_t count = (capacity_ + kQuadsPerMesh - 1) / kQuadsPerMesh;
   bool ok = meshes_.size() == count && indices_ && !indices_->IsLost();
   for (const Mesh& m : meshes_) ok = ok && m.vertices && !m.vertices->IsLost();
   if (ok) return true;
   if (!indices_ || indices_->IsLost()) {
     // Two triangles per quad, the same for every mesh.
-    indices_ = d->CreateIndexBuffer(size_t(kQuadsPerMesh) * 6 * 2, gfx::IndexFormat::U16, gfx::Usage::Static);
+    indices_ = d.CreateIndexBuffer(size_t(kQuadsPerMesh) * 6 * 2, gfx::IndexFormat::U16, gfx::Usage::Static);
     auto* p = indices_ ? static_cast<uint16_t*>(indices_->Lock(0, size_t(kQuadsPerMesh) * 12, true)) : nullptr;
     if (!p) return indices_.reset(), false;
     for (uint32_t q = 0; q < kQuadsPerMesh; ++q) {
@@ -82,7 +81,7 @@ bool DS_MatrixCodeLight::EnsureMeshes() {
     Mesh& m = meshes_[i];
     m.quads = std::min<uint32_t>(kQuadsPerMesh, capacity_ - uint32_t(i) * kQuadsPerMesh);
     if (!m.vertices || m.vertices->IsLost())
-      m.vertices = d->CreateVertexBuffer(size_t(m.quads) * 4 * sizeof(GlyphVertex), gfx::Usage::Dynamic);
+      m.vertices = d.CreateVertexBuffer(size_t(m.quads) * 4 * sizeof(GlyphVertex), gfx::Usage::Dynamic);
     if (!m.vertices) return false;
   }
   return true;
@@ -90,9 +89,8 @@ bool DS_MatrixCodeLight::EnsureMeshes() {
 
 void DS_MatrixCodeLight::BuildLuminance() {
   luminance_.clear();
-  gfx::Device* d = SceneDevice();
-  if (drawMode.value != 1 || !d) return;
-  std::vector<uint32_t> texels = ResampleTexture(*d, pictureQuad_.texture.get(), 256, 256);
+  if (drawMode.value != 1) return;
+  std::vector<uint32_t> texels = ResampleTexture(SceneDevice(), pictureQuad_.texture.get(), 256, 256);
   if (texels.empty()) return;
   luminance_.resize(texels.size());
   for (size_t i = 0; i < texels.size(); ++i) {
@@ -108,7 +106,7 @@ void DS_MatrixCodeLight::SetPicturePosition(int mode) {
 
 void DS_MatrixCodeLight::OnResetDevice() {
   DS_2D_Light::OnResetDevice();
-  gfx::StageState& s = SceneDevice()->Stage(0);
+  gfx::StageState& s = SceneDevice().Stage(0);
   s.colorOp = s.alphaOp = gfx::TextureOp::Modulate;
   EnsureMeshes();
 }
@@ -175,7 +173,7 @@ void DS_MatrixCodeLight::WriteQuads() {
 void DS_MatrixCodeLight::DrawBackground(int) {
   DS_2D_Light::FrameMove(time_);
   rain_.Step(capacity_ > 0 && visible_ >= capacity_);
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   bool meshes = EnsureMeshes();
   if (meshes) {
     WriteQuads();

@@ -1,5 +1,6 @@
 // Registers this folder's stored classes (DS_2D_Light itself is registered by scene/).
-#include "archive/registry.h"
+#include "layers/register.h"
+
 #include "layers/flame.h"
 #include "layers/glass_ball.h"
 #include "layers/lake.h"

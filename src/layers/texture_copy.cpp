@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/device.h"
+#include "scene/scene_context.h"
 #include "store/resource_store.h"
 
 namespace mirevale {
@@ -11,7 +12,7 @@ std::vector<uint32_t> ResampleTexture(gfx::Device& d, gfx::Texture* source, int 
   std::vector<uint32_t> out;
   if (!source || width <= 0 || height <= 0) return out;
   // A picture whose slide is not shown has no texels: it needs them for this copy.
-  if (ResourceStore* store = CurrentStore()) store->ReadingNow(source);
+  if (ResourceStore* store = SceneStore()) store->ReadingNow(source);
   gfx::TextureDesc desc;
   desc.width = width;
   desc.height = height;

@@ -23,7 +23,7 @@ void FakeUndervater::CreateResources() {
   DS_2D_Light::CreateResources();
   underwater.CreateDeviceObjects(nullptr);
   // The layer never has a mask: our wobble without the mask's lookups.
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (store && underwater.effect && underwater.effect == store->Program(kUnderwaterEffect.name))
     underwater.effect = store->Program("underwater_layer");
 }

@@ -36,7 +36,7 @@ void DS_WaterRingLight::ApplySettings() {
 
 void DS_WaterRingLight::SizeGrid() {
   float g = pictureWidth_ ? float(pictureHeight_) / float(pictureWidth_) : 1.0f;
-  surface_->Size(g, 1 + 0.01f * float(rowDensity.value), 1 + 0.01f * float(columnDensity.value), SceneDevice());
+  surface_->Size(g, 1 + 0.01f * float(rowDensity.value), 1 + 0.01f * float(columnDensity.value), &SceneDevice());
 }
 
 void DS_WaterRingLight::CreateResources() {
@@ -46,7 +46,7 @@ void DS_WaterRingLight::CreateResources() {
   camera_ = RotationX(-1.5707964f);
   camera_.m[3][0] = kEye.x, camera_.m[3][1] = kEye.y, camera_.m[3][2] = kEye.z;
   view_ = Inverse(camera_);
-  if (ResourceStore* store = CurrentStore()) surface_->program = store->Program("water_ring");
+  if (ResourceStore* store = SceneStore()) surface_->program = store->Program("water_ring");
   ApplySettings();
   SizeGrid();
 }
@@ -54,7 +54,7 @@ void DS_WaterRingLight::CreateResources() {
 void DS_WaterRingLight::OnResetDevice() {
   // The base's states and targets, then the lit water's.
   DS_2D_Light::OnResetDevice();
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   gfx::DirectionalLight light;
   light.diffuse = {1, 1, 1, 1};
   light.specular = {1, 1, 1, 0};
@@ -109,7 +109,7 @@ void DS_WaterRingLight::FrameMove(float t) {
 }
 
 void DS_WaterRingLight::DrawWater(gfx::Texture* texture) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const DS_ViewState& vs = ViewState();
   WaterSurface& w = *surface_;
   d.SetTransform(gfx::TransformKind::World, Identity());
@@ -142,7 +142,7 @@ void DS_WaterRingLight::DrawMargins() {
 
 void DS_WaterRingLight::DrawFadeQuad(const FadeQuad* quad) {
   DS_2D_Light::DrawFadeQuad(quad);
-  SceneDevice()->States().alphaBlend = false;
+  SceneDevice().States().alphaBlend = false;
 }
 
 }  // namespace mirevale

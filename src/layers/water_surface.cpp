@@ -7,7 +7,7 @@
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/math.h"
-#include "layers/target_pass.h"
+#include "scene/target_pass.h"
 #include "scene/random.h"
 
 namespace mirevale {

@@ -1,6 +1,7 @@
 #include "objects3d/clock.h"
 
 #include "params/param_io.h"
+#include "scene/scene_context.h"
 #include "scene/view_info.h"
 
 namespace mirevale {
@@ -72,19 +73,6 @@ void AC_Static::Animate(DS_Frame& frame) { frame.world = sizeMatrix * frame.loca
 
 // [SECTION] AC_ClockArrow
 
-namespace {
-
-bool SystemLocalTime(std::tm* out) {
-  std::time_t now = std::time(nullptr);
-  return now != std::time_t(-1) && localtime_r(&now, out) != nullptr;
-}
-
-ClockTimeSource g_timeSource = &SystemLocalTime;
-
-}  // namespace
-
-void SetClockTimeSource(ClockTimeSource source) { g_timeSource = source ? source : &SystemLocalTime; }
-
 float HandAngle(const std::tm& t, bool hourHand) {
   if (hourHand) return (float(t.tm_min) / 60.0f + float(t.tm_hour % 12)) * 30.0f;
   return (float(t.tm_sec) / 60.0f + float(t.tm_min)) * 6.0f;
@@ -92,7 +80,7 @@ float HandAngle(const std::tm& t, bool hourHand) {
 
 void AC_ClockArrow::Animate(DS_Frame& frame) {
   std::tm now{};
-  frame.world = g_timeSource(&now) ? frame.local * RotationYDeg(HandAngle(now, hourHand)) : frame.local;
+  frame.world = SceneLocalTime(&now) ? frame.local * RotationYDeg(HandAngle(now, hourHand)) : frame.local;
 }
 
 }  // namespace mirevale

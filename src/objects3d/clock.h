@@ -56,11 +56,6 @@ class AC_Static : public DS_AnimationBase {
   ControlList bindings_;
 };
 
-// The local time of day; false when it cannot be had.
-using ClockTimeSource = bool (*)(std::tm* out);
-// Where the hands read the time (the system's local time unless replaced).
-void SetClockTimeSource(ClockTimeSource source);
-
 // Degrees clockwise from twelve: the minute hand moves with the seconds, the
 // hour hand with the minutes.
 float HandAngle(const std::tm& time, bool hourHand);

@@ -127,10 +127,9 @@ namespace {
 // the bytes the document carries.
 std::shared_ptr<gfx::Texture> RecordTexture(const DS_ResData& r) {
   if (r.id != 0 && !r.module.empty()) return FirstTexture(DS_FileLink3(r.module, r.id));
-  gfx::Device* device = SceneDevice();
-  if (!device || r.data.bytes.empty()) return nullptr;
+  if (r.data.bytes.empty()) return nullptr;
   gfx::PictureSize size;
-  return gfx::CreateTextureFromPicture(*device, r.data.bytes, &size, nullptr);
+  return gfx::CreateTextureFromPicture(SceneDevice(), r.data.bytes, &size, nullptr);
 }
 
 }  // namespace
@@ -138,7 +137,7 @@ std::shared_ptr<gfx::Texture> RecordTexture(const DS_ResData& r) {
 DS_3D_in_2D_array::DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Constructor> clone)
     : DS_ABObj(std::move(clone)), clone_(static_cast<DS_3D_in_2D_array_Constructor*>(&constructor())) {
   part_.texture = RecordTexture(clone_->pictureData);
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   part_.mesh = store ? store->MeshFor(clone_->meshData) : nullptr;
   part_.blended = true;
   if (part_.mesh) {

@@ -3,19 +3,20 @@
 #include <numbers>
 
 #include "scene/layer.h"
+#include "scene/scene_context.h"
 #include "store/resource_store.h"
 
 namespace mirevale {
 
 std::shared_ptr<gfx::Texture> FirstTexture(const DS_FileLink3& link) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store) return nullptr;
   const TextureArray& a = store->Textures(link);
   return a.textures.empty() ? nullptr : a.textures.front();
 }
 
 void DS_MeshPart::Load(const DS_MeshFile& meshLink, const DS_ImageFileLink& imageLink) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   mesh = store ? store->Mesh(meshLink) : nullptr;
   texture = FirstTexture(imageLink);
 }

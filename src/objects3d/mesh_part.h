@@ -19,8 +19,9 @@ class Texture;
 class DS_2D_Light;
 
 // One drawable piece of a model: a mesh of 32-byte vertices with its picture,
-// drawn at every node in `nodes`. The mesh and picture belong to the resource
-// store; a part whose mesh is missing draws nothing.
+// drawn at every node in `nodes`. The mesh and picture are shared with the
+// resource store, which gives them their contents while the part's slide is
+// shown or next; a part whose mesh is missing draws nothing.
 struct DS_MeshPart {
   // Takes the mesh and picture of two links from the scene's resource store.
   void Load(const DS_MeshFile& meshLink, const DS_ImageFileLink& imageLink);
@@ -28,7 +29,7 @@ struct DS_MeshPart {
   void Render(DS_2D_Light& layer) const;
 
   DS_Frame frame;  // parent of the nodes when the part owns the copies (drifting objects)
-  const gfx::Mesh* mesh = nullptr;
+  std::shared_ptr<const gfx::Mesh> mesh;
   std::shared_ptr<gfx::Texture> texture;
   bool blended = false;
   std::vector<DS_Frame*> nodes;  // not owned

@@ -1,5 +1,6 @@
 // Registers this folder's stored classes.
-#include "archive/registry.h"
+#include "objects3d/register.h"
+
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
 #include "objects3d/leaf_array.h"

@@ -2,11 +2,6 @@
 
 namespace mirevale {
 
-namespace {
-int64_t g_ownCounter = 0;
-int64_t* g_linkCounter = &g_ownCounter;  // the installed scene context's
-}
-
 ds_string LowerExtension(std::u16string_view path) {
   size_t dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos) return {};
@@ -18,10 +13,10 @@ ds_string LowerExtension(std::u16string_view path) {
 
 bool DS_ResKey::IsModule() const { return LowerExtension(path) == u".dll"; }
 
-DS_FileLink3 DS_FileLink3::FromResData(const DS_ResData& r) {
+DS_FileLink3 DS_FileLink3::FromResData(const DS_ResData& r, int64_t& counter) {
   DS_FileLink3 link;
   if (r.id != 0) link.key = {r.module, int64_t(r.id)};  // zero-extended
-  else link.key = {r.data.name, (*g_linkCounter)++};
+  else link.key = {r.data.name, counter++};
   return link;
 }
 
@@ -31,9 +26,5 @@ void DS_FileLink3::Visit(Archive& ar, const char* name) {
   ar.I64("stamp", key.stamp);
   ar.EndGroup();
 }
-
-void ResetLinkCounter() { *g_linkCounter = 0; }
-
-void UseLinkCounter(int64_t* counter) { g_linkCounter = counter ? counter : &g_ownCounter; }
 
 }  // namespace mirevale

@@ -28,8 +28,8 @@ class DS_FileLink3 : public MediaParam {
   DS_FileLink3() = default;
   DS_FileLink3(ds_string module, uint32_t id) : key{std::move(module), int64_t(int32_t(id))} {}
   // A link from a resource record: (module, id) for a non-zero id, else the
-  // record's buffer name with the next running number.
-  static DS_FileLink3 FromResData(const DS_ResData& r);
+  // record's buffer name with the next number of `counter` (the scene's).
+  static DS_FileLink3 FromResData(const DS_ResData& r, int64_t& counter);
 
   // Assigns the key; observers are not told.
   void Assign(const DS_FileLink3& o) { key = o.key; }
@@ -71,10 +71,5 @@ class DS_HLSLEffectFile : public DS_FileLink3 {
  public:
   using DS_FileLink3::DS_FileLink3;
 };
-
-// Restarts the running number of links built from data-only records (tests).
-void ResetLinkCounter();
-// The counter those numbers come from (the scene context's); null: a process default.
-void UseLinkCounter(int64_t* counter);
 
 }  // namespace mirevale

@@ -7,6 +7,7 @@
 #include "gfx/effect.h"
 #include "params/param_io.h"
 #include "scene/random.h"
+#include "scene/scene_context.h"
 #include "scene/view_info.h"
 #include "store/resource_store.h"
 
@@ -63,7 +64,7 @@ void DS_ExplosionConstructor::Visit(Archive& ar, uint32_t) {
 namespace {
 
 std::shared_ptr<gfx::Texture> FirstFrameOf(const DS_ImageFileLink& link) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store || link.key.path.empty()) return nullptr;
   const TextureArray& a = store->Textures(link);
   return a.textures.empty() ? nullptr : a.textures[0];

@@ -18,7 +18,7 @@ namespace {
 constexpr int kGlowTargetSize = 512;
 
 std::shared_ptr<gfx::Texture> FirstFrame(const DS_ImageFileLink& link) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store || link.key.path.empty()) return nullptr;
   const TextureArray& a = store->Textures(link);
   return a.textures.empty() ? nullptr : a.textures[0];
@@ -60,7 +60,7 @@ void DS_DischargeFXConstructor::Visit(Archive& ar, uint32_t) {
 // [SECTION] Effect loading
 
 void DS_FXParticleSystemCtrl::LoadEffect() {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   effect = store ? store->Effect(effectFile, DefaultProgram()) : nullptr;
 }
 
@@ -187,8 +187,8 @@ void DS_GlowingObj::FrameMove(float t) {
 }
 
 void DS_GlowingObj::Render(DS_2D_Light& layer) {
-  gfx::Device* device = SceneDevice();
-  if (!glow_->effect || !device) return;
+  if (!glow_->effect) return;
+  gfx::Device& device = SceneDevice();
   gfx::Effect& fx = *glow_->effect;
   const Vec4 blend = GlowBlendColor(glow_->glowColor.value, glow_->glowStrength.output);
 
@@ -196,7 +196,7 @@ void DS_GlowingObj::Render(DS_2D_Light& layer) {
     gfx::TextureDesc desc;
     desc.width = desc.height = kGlowTargetSize;
     desc.usage = gfx::Usage::RenderTarget;
-    glowTarget = device->CreateTexture(desc);
+    glowTarget = device.CreateTexture(desc);
   }
   // Without a target there is no glow; the sprites are still drawn.
   if (glowTarget) {
@@ -204,7 +204,7 @@ void DS_GlowingObj::Render(DS_2D_Light& layer) {
     fx.SetTexture("Texture1", glow_->glowTexture.get());
     fx.SetTechnique("Blend_Max");
     layer.PushRenderTarget(glowTarget.get());
-    device->Clear(gfx::kClearTarget, 0, 1.0f);
+    device.Clear(gfx::kClearTarget, 0, 1.0f);
     layer.DrawMeshWithEffect(*this, &fx);
     layer.PopRenderTarget();
 

@@ -1,5 +1,6 @@
 // Registers this folder's stored classes.
-#include "archive/registry.h"
+#include "particles/register.h"
+
 #include "particles/atmosphere.h"
 #include "particles/explosion.h"
 #include "particles/fish.h"

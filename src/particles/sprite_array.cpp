@@ -42,13 +42,7 @@ void ParticleGeomArray::AttachCount() { countListener_.Attach(&owner->count); }
 void ParticleGeomArray::OnCount(unsigned int n) {
   if (n == 0) return;
   if (n > kMaxParticles) throw std::length_error("list<T> too long");
-  // Without a device (tests of the motion rules) only the particles are made.
-  if (gfx::Device* device = SceneDevice()) {
-    CreateBuffers(*device, n);
-  } else {
-    ReleaseVertices();
-    vertexCount = 4 * n;
-  }
+  CreateBuffers(SceneDevice(), n);
   if (particles.size() < n) particles.reserve(n);
   while (particles.size() < n) {
     particles.emplace_back();
@@ -113,7 +107,7 @@ void ParticleGeomArray::BuildQuads() {
 DS_SpriteArrayObj::DS_SpriteArrayObj(std::unique_ptr<DS_ParticleSystemCtrl> clone)
     : DS_ABObj(std::move(clone)),
       AnimatedTexture<ParticleGeomArray>(static_cast<DS_ParticleSystemCtrl*>(&constructor())) {
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (store && !owner->picture.key.path.empty())
     frames = owner->pictureKind == 1 ? store->AnimatedTextures(owner->picture) : store->Textures(owner->picture);
   owner->pictureAspect = frames.aspect;

@@ -6,6 +6,7 @@
 #include "params/res_manager.h"
 #include "particles/sprite_array.h"
 #include "scene/random.h"
+#include "scene/scene_context.h"
 #include "params/param_io.h"
 
 namespace mirevale {
@@ -54,8 +55,10 @@ void DS_BaseSpriteProp::Visit(Archive& ar, uint32_t v) {
   // links now: the frames under the key of the first record, the overlay
   // under its own. The records stay for the store to import.
   if (ar.Reading() && v == 1) {
-    if (picture.key.path.empty() && !legacyFrames.empty()) picture.Assign(DS_FileLink3::FromResData(legacyFrames.front()));
-    if (HasInlinePicture(legacyOverlay)) overlayPicture.Assign(DS_FileLink3::FromResData(legacyOverlay));
+    if (picture.key.path.empty() && !legacyFrames.empty())
+      picture.Assign(DS_FileLink3::FromResData(legacyFrames.front(), CurrentScene().linkCounter));
+    if (HasInlinePicture(legacyOverlay))
+      overlayPicture.Assign(DS_FileLink3::FromResData(legacyOverlay, CurrentScene().linkCounter));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/guid_picture_ref.h"
+#include "scene/guid_picture_ref.h"
 #include "gfx/device.h"
 #include "gfx/effect.h"
 #include "gfx/font.h"
@@ -102,17 +102,17 @@ TextPhases DS_StaticTextConstructor::Phases() const {
 
 void DS_StaticTextConstructor::LoadEffect() {
   DS_StatBaseFXCtrl::LoadEffect();
-  gfx::Device* device = SceneDevice();
-  ResourceStore* store = CurrentStore();
+  gfx::Device& device = SceneDevice();
+  ResourceStore* store = SceneStore();
   const int w = int(boxWidth.value), h = int(boxHeight.value);
   textTarget.reset();
   textPicture.reset();
-  if (device && w > 0 && h > 0 && w <= gfx::kMaxPictureSide && h <= gfx::kMaxPictureSide) {
+  if (w > 0 && h > 0 && w <= gfx::kMaxPictureSide && h <= gfx::kMaxPictureSide) {
     gfx::TextureDesc desc;
     desc.width = w;
     desc.height = h;
     desc.usage = gfx::Usage::RenderTarget;
-    textTarget = device->CreateTexture(desc);
+    textTarget = device.CreateTexture(desc);
   }
   if (store) {
     if (fontEntry_ == Guid{}) fontEntry_ = NewGuid();
@@ -122,7 +122,7 @@ void DS_StaticTextConstructor::LoadEffect() {
   if (textTarget && textFont) {
     gfx::Picture pic = LayoutText(*textFont, text.value, w, h, drawFlags);
     if (!pic.texels.empty()) {
-      textPicture = device->CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
+      textPicture = device.CreateTexture({w, h, 1, gfx::Format::A8R8G8B8, gfx::Usage::Static});
       if (textPicture) textPicture->Update(0, {0, 0, w, h}, pic.texels.data(), w * 4);
     }
   }
@@ -138,8 +138,8 @@ void DS_StaticTextConstructor::UpdateParticle(SpriteParticle& p) {
 }
 
 void DS_StaticTextConstructor::PrepareFrame(DS_2D_Light* layer) {
-  gfx::Device* device = SceneDevice();
-  if (!textTarget || !effect || !layer || !device) return;
+  if (!textTarget || !effect || !layer) return;
+  gfx::Device& device = SceneDevice();
   if (textTarget->IsLost()) {
     LoadEffect();  // the target went with the device: make it and the text again
     if (!textTarget) return;
@@ -148,7 +148,7 @@ void DS_StaticTextConstructor::PrepareFrame(DS_2D_Light* layer) {
   fx.SetTechnique("Common");
   fx.SetTexture("Texture1", nullptr);
   layer->PushRenderTarget(textTarget.get());
-  device->Clear(gfx::kClearTarget, 0x00FFFFFFu, 1.0f);
+  device.Clear(gfx::kClearTarget, 0x00FFFFFFu, 1.0f);
   if (textPicture) {
     // The laid-out text, its alpha scaled by this frame's opacity.
     const uint32_t color = uint32_t(TextAlpha(textOpacity)) << 24 | 0xFFFFFFu;
@@ -160,24 +160,24 @@ void DS_StaticTextConstructor::PrepareFrame(DS_2D_Light* layer) {
     };
     const V quad[4] = {{-0.5f, -0.5f, 0, 1, color, 0, 0}, {w, -0.5f, 0, 1, color, 1, 0},
                        {-0.5f, h, 0, 1, color, 0, 1},     {w, h, 0, 1, color, 1, 1}};
-    gfx::RenderStates states = device->States();
-    gfx::StageState stage = device->Stage(0);
-    gfx::SamplerState sampler = device->Sampler(0);
-    device->States().alphaBlend = false;
-    gfx::StageState& s0 = device->Stage(0);
+    gfx::RenderStates states = device.States();
+    gfx::StageState stage = device.Stage(0);
+    gfx::SamplerState sampler = device.Sampler(0);
+    device.States().alphaBlend = false;
+    gfx::StageState& s0 = device.Stage(0);
     s0.colorOp = gfx::TextureOp::SelectArg1;
     s0.colorArg1 = gfx::TextureArg::Texture;
     s0.alphaOp = gfx::TextureOp::Modulate;
     s0.alphaArg1 = gfx::TextureArg::Texture;
     s0.alphaArg2 = gfx::TextureArg::Diffuse;
-    device->Sampler(0).minFilter = device->Sampler(0).magFilter = gfx::Filter::Point;
-    device->SetTexture(0, textPicture.get());
-    device->SetFvf(gfx::kFvfXyzRhw | gfx::kFvfDiffuse | gfx::kFvfTex1);
-    device->DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof(V));
-    device->SetTexture(0, nullptr);
-    device->States() = states;
-    device->Stage(0) = stage;
-    device->Sampler(0) = sampler;
+    device.Sampler(0).minFilter = device.Sampler(0).magFilter = gfx::Filter::Point;
+    device.SetTexture(0, textPicture.get());
+    device.SetFvf(gfx::kFvfXyzRhw | gfx::kFvfDiffuse | gfx::kFvfTex1);
+    device.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad, sizeof(V));
+    device.SetTexture(0, nullptr);
+    device.States() = states;
+    device.Stage(0) = stage;
+    device.Sampler(0) = sampler;
   }
   layer->PopRenderTarget();
   fx.SetTechnique("Common");

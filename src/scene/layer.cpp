@@ -29,7 +29,7 @@ void DS_2D_Light::CreateResources() {
   static const float kMarginUv[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
   static const uint32_t kFrameIds[5] = {54, 55, 56, 57, 61};
   pictureQuad_.SetTexCoords(kPictureUv);
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!store) return;
   const TextureArray& pic = store->Textures(picture);
   pictureQuad_.texture = pic.textures.empty() ? nullptr : pic.textures[0];
@@ -77,8 +77,8 @@ void DS_2D_Light::ComputeView(int mode) {
   if (!sizePushed) {
     // Publish the view for objects: the fit rectangle in back-buffer pixels.
     DS_ViewInfo& info = ViewInfo();
-    gfx::Device* dev = SceneDevice();
-    float bw = dev ? float(dev->BackBufferWidth()) : wt, bh = dev ? float(dev->BackBufferHeight()) : ht;
+    gfx::Device& dev = SceneDevice();
+    float bw = float(dev.BackBufferWidth()), bh = float(dev.BackBufferHeight());
     info.scaleX = wt > 0 ? bw / wt : 1;
     info.scaleY = ht > 0 ? bh / ht : 1;
     float l = fit.x0 * info.scaleX, t = fit.y0 * info.scaleY;

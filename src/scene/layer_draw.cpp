@@ -22,7 +22,7 @@ void TextureOnly(gfx::StageState& s) {
 }  // namespace
 
 void DS_2D_Light::SetTransforms(const Matrix& object) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const DS_ViewState& vs = ViewState();
   d.SetTransform(gfx::TransformKind::World, vs.WorldFor(object));
   d.SetTransform(gfx::TransformKind::View, vs.view);
@@ -32,7 +32,7 @@ void DS_2D_Light::SetTransforms(const Matrix& object) {
 void DS_2D_Light::DrawBackground(int) { picturePending_ = true; }
 
 void DS_2D_Light::DrawPicture() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(pictureQuad_.world);
   d.Clear(gfx::kClearTarget, 0x00000000, 1.0f);
   // The picture's coordinates stay inside 0..1, where clamping reads what mirroring
@@ -56,7 +56,7 @@ bool DS_2D_Light::TakeOwedPicture() {
 
 void DS_2D_Light::SkipPicture() {
   TakeOwedPicture();
-  SceneDevice()->Clear(gfx::kClearTarget, 0x00000000, 1.0f);
+  SceneDevice().Clear(gfx::kClearTarget, 0x00000000, 1.0f);
 }
 
 void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& objects, int passes) {
@@ -87,7 +87,7 @@ void DS_2D_Light::DrawObjects(const std::vector<DS_SharedHandle<DS_ABObj>>& obje
 }
 
 void DS_2D_Light::DrawMargins() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(Identity());
   for (const DS_ScreenQuad& m : ViewState().margins) m.Draw(d);
 }
@@ -95,7 +95,7 @@ void DS_2D_Light::DrawMargins() {
 void DS_2D_Light::DrawFadeQuad(const FadeQuad* quad) {
   // A transparent fade changes no pixel: skip the full-screen pass.
   if (!quad || quad->Transparent()) return;
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   d.States().alphaBlend = true;
   gfx::StageState& s = d.Stage(0);
   s.colorOp = gfx::TextureOp::SelectArg1;
@@ -107,7 +107,7 @@ void DS_2D_Light::DrawFadeQuad(const FadeQuad* quad) {
 }
 
 void DS_2D_Light::BeginOffscreen() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   offscreen_ = true;
   picturePending_ = false;
   savedMode = ViewState().mode;
@@ -118,7 +118,7 @@ void DS_2D_Light::BeginOffscreen() {
 }
 
 gfx::Texture* DS_2D_Light::NextTarget() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SettlePicture();
   gfx::Texture* drawn = pool_.current;
   pool_.index = (pool_.index + 1) % 2;
@@ -129,7 +129,7 @@ gfx::Texture* DS_2D_Light::NextTarget() {
 }
 
 void DS_2D_Light::EndOffscreen(bool clear) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SettlePicture();  // the target is read after this
   offscreen_ = false;
   ComputeView(savedMode);
@@ -160,7 +160,7 @@ void DS_2D_Light::HandOverTargets() {
 }
 
 void DS_2D_Light::OnResetDevice() {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   gfx::RenderStates& rs = d.States();
   rs.depthTest = false;
   rs.depthWrite = false;
@@ -177,7 +177,7 @@ void DS_2D_Light::OnResetDevice() {
   d.Stage(1).texCoordIndex = 1;
   // Also on slide activation: surfaces drawn into by the last showing start
   // again from their pictures.
-  if (ResourceStore* store = CurrentStore()) store->OnResetDevice();
+  if (ResourceStore* store = SceneStore()) store->OnResetDevice();
   // Two targets of the back-buffer size, reused every frame.
   gfx::TextureDesc desc;
   desc.width = d.BackBufferWidth();

@@ -23,23 +23,23 @@ void EachPass(gfx::Effect& effect, Draw draw) {
 }  // namespace
 
 void DS_2D_Light::DrawQuadWithEffect(const DS_ScreenQuad& quad, gfx::Effect* effect) {
-  gfx::Device* d = SceneDevice();
-  if (!effect || !d) return;
+  if (!effect) return;
+  gfx::Device& d = SceneDevice();
   SetTransforms(quad.world);
-  d->SetFvf(gfx::kFvfXyz | gfx::kFvfTex1);
+  d.SetFvf(gfx::kFvfXyz | gfx::kFvfTex1);
   EachPass(*effect, [&] {
-    d->DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad.vertices.data(), sizeof(PictureVertex));
+    d.DrawPrimitiveUP(gfx::Primitive::TriangleStrip, 2, quad.vertices.data(), sizeof(PictureVertex));
   });
 }
 
 void DS_2D_Light::DrawIndexedWithEffect(const IndexedMeshRef& mesh, gfx::Effect* effect, const Matrix& object) {
-  gfx::Device* d = SceneDevice();
-  if (!effect || !d || !mesh.vertices || !mesh.indices || mesh.triangleCount <= 0) return;
+  if (!effect || !mesh.vertices || !mesh.indices || mesh.triangleCount <= 0) return;
+  gfx::Device& d = SceneDevice();
   SetTransforms(object);
-  d->SetFvf(mesh.fvf);
-  d->SetStreamSource(mesh.vertices, 0, mesh.stride);
-  d->SetIndices(mesh.indices);
-  EachPass(*effect, [&] { d->DrawIndexedPrimitive(gfx::Primitive::TriangleList, 0, 0, mesh.triangleCount); });
+  d.SetFvf(mesh.fvf);
+  d.SetStreamSource(mesh.vertices, 0, mesh.stride);
+  d.SetIndices(mesh.indices);
+  EachPass(*effect, [&] { d.DrawIndexedPrimitive(gfx::Primitive::TriangleList, 0, 0, mesh.triangleCount); });
 }
 
 }  // namespace mirevale

@@ -46,7 +46,7 @@ void SetViewTransforms(gfx::Device& d) {
 
 void DS_2D_Light::DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes,
                                bool blended) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const DS_ViewState& vs = ViewState();
   PictureOnly(d, texture);
   SetViewTransforms(d);
@@ -64,7 +64,7 @@ void DS_2D_Light::DrawTwoSided(const gfx::Mesh& mesh, gfx::Texture* texture, con
 }
 
 void DS_2D_Light::DrawBothSides(const gfx::Mesh& mesh, gfx::Texture* texture, const std::vector<DS_Frame*>& nodes) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const DS_ViewState& vs = ViewState();
   PictureOnly(d, texture);
   SetViewTransforms(d);

@@ -35,7 +35,7 @@ void DrawPasses(gfx::Device& d, const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effe
 
 void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Texture* texture,
                               gfx::Texture* overlay, int blendMode) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(sprites.world);
   gfx::RenderStates& rs = d.States();
   gfx::StageState& s0 = d.Stage(0);
@@ -59,7 +59,7 @@ void DS_2D_Light::DrawSprites(const DS_IndexedMesh<DX_V::PCT>& sprites, gfx::Tex
 }
 
 void DS_2D_Light::DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect, uint32_t primitives) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(mesh.world);
   if (effect) {
     DrawPasses(d, mesh, *effect, primitives);
@@ -80,7 +80,7 @@ void DS_2D_Light::DrawTexturedMesh(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::E
 
 void DS_2D_Light::DrawMeshWithEffect(const DS_IndexedMesh<DX_V::PCT>& mesh, gfx::Effect* effect) {
   if (!effect) return;
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   SetTransforms(mesh.world);
   DrawPasses(d, mesh, *effect, mesh.triangleCount);
 }

@@ -29,7 +29,7 @@ void DS_2D_Light::EndTargetSize() {
 }
 
 void DS_2D_Light::PushRenderTarget(gfx::Texture* target) {
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   // The mode an enclosing BeginTargetSize saved: this push's own Begin replaces it.
   pushedTargets_.push_back({d.GetRenderTarget(), pushedSizeMode, d.States().colorWrite});
   // The back buffer's alpha may be masked off; a texture of its own keeps its alpha.
@@ -40,7 +40,7 @@ void DS_2D_Light::PushRenderTarget(gfx::Texture* target) {
 
 void DS_2D_Light::PopRenderTarget() {
   if (pushedTargets_.empty()) return;
-  gfx::Device& d = *SceneDevice();
+  gfx::Device& d = SceneDevice();
   const PushedTarget pushed = pushedTargets_.back();
   pushedTargets_.pop_back();
   // Pushes inside this one have put back what they replaced, so the saved mode

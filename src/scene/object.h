@@ -20,6 +20,9 @@ class DS_ABObj {
   virtual void FrameMove(float t) = 0;
   // Every object of a slide starts and stops with its slide (sounds play only then).
   virtual void SetActive(bool on) {}
+  // The object's slide is shown or next (true), or neither (false): large
+  // things it holds itself are made ahead, or let go. Objects start not near.
+  virtual void SetNear(bool near) {}
   // 1: the object draws over a copy of what was drawn before it.
   virtual int BackgroundPasses() const { return 0; }
   // True when Render covers the whole picture with opaque pixels, so a picture

@@ -1,5 +1,6 @@
 // Registers the slide and the base layer class; the layer variants add theirs in layers/.
-#include "archive/registry.h"
+#include "scene/register.h"
+
 #include "scene/layer.h"
 #include "scene/slide.h"
 

@@ -1,8 +1,9 @@
 #include "scene/scene_context.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "gfx/device.h"
-#include "params/file_link.h"
-#include "store/resource_store.h"
 
 namespace mirevale {
 
@@ -10,9 +11,12 @@ namespace {
 
 SceneContext* g_current = nullptr;  // all scene code runs on one thread
 
-SceneContext& DefaultContext() {
-  static SceneContext context;
-  return context;
+// A programming error, in every build: what went wrong goes to stderr, then the
+// program stops where a debugger or a core file shows who called.
+[[noreturn]] void Fatal(const char* fault) {
+  std::fprintf(stderr, "mirevale: internal error: %s\n", fault);
+  std::fflush(stderr);
+  std::abort();
 }
 
 }  // namespace
@@ -21,47 +25,44 @@ SceneContext::SceneContext(gfx::Device* device, ResourceStore* store)
     : view(&ownView), device_(device), store_(store) {}
 
 SceneContext::~SceneContext() {
-  if (g_current != this) return;
-  g_current = nullptr;
-  DefaultContext().PushToLowerLayers();
+  if (g_current == this) g_current = nullptr;
 }
 
 void SceneContext::SetDevice(gfx::Device* device) { device_ = device; }
 
-void SceneContext::SetStore(ResourceStore* store) {
-  store_ = store;
-  if (g_current == this) SetCurrentStore(store);
-}
+void SceneContext::SetStore(ResourceStore* store) { store_ = store; }
 
 gfx::Log& SceneContext::log() { return device_ ? device_->GetLog() : ownLog_; }
 
-// The store and the parameters sit below the scene and cannot see the context:
-// they get the parts they use when it is installed.
-void SceneContext::PushToLowerLayers() {
-  SetCurrentStore(store_);
-  UseLinkCounter(&linkCounter);
-}
+ScopedSceneContext::ScopedSceneContext(SceneContext& context) : previous_(g_current) { g_current = &context; }
 
-ScopedSceneContext::ScopedSceneContext(SceneContext& context) : previous_(g_current) {
-  g_current = &context;
-  context.PushToLowerLayers();
-}
-
-ScopedSceneContext::~ScopedSceneContext() {
-  g_current = previous_;
-  CurrentScene().PushToLowerLayers();
-}
+ScopedSceneContext::~ScopedSceneContext() { g_current = previous_; }
 
 ScopedView::ScopedView(SlideView& view) : context_(CurrentScene()), previous_(context_.view) { context_.view = &view; }
 
 ScopedView::~ScopedView() { context_.view = previous_; }
 
-SceneContext& CurrentScene() { return g_current ? *g_current : DefaultContext(); }
+SceneContext& CurrentScene() {
+  if (!g_current) Fatal("scene code was reached with no scene context installed (ScopedSceneContext)");
+  return *g_current;
+}
 
-gfx::Device* SceneDevice() { return CurrentScene().device(); }
+gfx::Device& SceneDevice() {
+  gfx::Device* device = CurrentScene().device();
+  if (!device) Fatal("scene code asked for the graphics device of a scene context that has none");
+  return *device;
+}
 
 void SetSceneDevice(gfx::Device* device) { CurrentScene().SetDevice(device); }
 
 gfx::Log& SceneLog() { return CurrentScene().log(); }
+
+ResourceStore* SceneStore() { return CurrentScene().store(); }
+
+bool SceneLocalTime(std::tm* out) {
+  if (const auto& source = CurrentScene().localTime) return source(out);
+  std::time_t now = std::time(nullptr);
+  return now != std::time_t(-1) && localtime_r(&now, out) != nullptr;
+}
 
 }  // namespace mirevale

@@ -30,8 +30,8 @@ void DS_SlideContainer::Start() {
   if (!layer) return;
   ScopedView scope(view);
   layer->CreateResources();
-  gfx::Device* d = SceneDevice();
-  if (d && d->BackBufferWidth() != 0) layer->Resize(d->BackBufferWidth(), d->BackBufferHeight());
+  gfx::Device& d = SceneDevice();
+  if (d.BackBufferWidth() != 0) layer->Resize(d.BackBufferWidth(), d.BackBufferHeight());
   else layer->Resize(1, 1);
   auto make = [](std::vector<DS_SharedHandle<DS_ABObj_Constructor>>& from, std::vector<DS_SharedHandle<DS_ABObj>>& to) {
     for (const auto& c : from) {
@@ -53,7 +53,7 @@ void DS_SlideContainer::SetPicturePosition(int mode) {
 void DS_SlideContainer::Activate() {
   if (!layer) return;
   ScopedView scope(view);
-  if (gfx::Device* d = SceneDevice(); d && d->BackBufferWidth() != 0) layer->Resize(d->BackBufferWidth(), d->BackBufferHeight());
+  if (gfx::Device& d = SceneDevice(); d.BackBufferWidth() != 0) layer->Resize(d.BackBufferWidth(), d.BackBufferHeight());
   layer->ArmCamera();
   for (auto& obj : drawnObjects) obj->constructor().Restart();
   layer->OnResetDevice();
@@ -69,6 +69,12 @@ void DS_SlideContainer::Deactivate() {
   // A slide off screen keeps no full-screen targets (two per slide, 16 MB at
   // 1080p): the next slide's Activate takes them over.
   if (layer) layer->HandOverTargets();
+}
+
+void DS_SlideContainer::SetNear(bool near) {
+  ScopedView scope(view);
+  for (auto& obj : drawnObjects) obj->SetNear(near);
+  for (auto& obj : otherObjects) obj->SetNear(near);
 }
 
 void DS_SlideContainer::FrameMove(float t) {

@@ -48,6 +48,8 @@ class DS_SlideContainer : public DS_IOF_Item {
   void Activate();
   // The slide is left: the objects of both lists stop.
   void Deactivate();
+  // Tells every object whether the slide is shown or next (DS_ABObj::SetNear).
+  void SetNear(bool near);
   void FrameMove(float t);
   void OnLostDevice();
 };

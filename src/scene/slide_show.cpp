@@ -19,8 +19,9 @@ void DS_SlideShow_Light::Visit(Archive& ar, uint32_t) {
 
 void DS_SlideShow_Light::Start() {
   times_.clear();
+  near_.assign(slides.size(), false);
   // What each slide asks the store for is that slide's: made when it comes.
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   for (size_t i = 0; i < slides.size(); ++i) {
     ResourceStore::SlideScope scope(store, int(i));
     slides[i]->Start();
@@ -32,20 +33,28 @@ void DS_SlideShow_Light::ShowCurrent() {
   current_ = slides[size_t(timer_.current())];
   // The pictures of the slide left go, the new one's are made (most were
   // decoded ahead) and the next one's start decoding.
-  if (ResourceStore* store = CurrentStore()) store->ShowSlides(timer_.current(), timer_.next());
-  ResourceStore::SlideScope scope(CurrentStore(), timer_.current());
+  if (ResourceStore* store = SceneStore()) store->ShowSlides(timer_.current(), timer_.next());
+  // Large things the objects hold themselves (sounds) follow the same rule.
+  for (size_t i = 0; i < slides.size(); ++i) {
+    const bool near = int(i) == timer_.current() || int(i) == timer_.next();
+    if (near_[i] == near) continue;
+    ResourceStore::SlideScope scope(SceneStore(), int(i));
+    slides[i]->SetNear(near);
+    near_[i] = near;
+  }
+  ResourceStore::SlideScope scope(SceneStore(), timer_.current());
   current_->Activate();
 }
 
 void DS_SlideShow_Light::FrameMove(float t) {
   if (slides.empty()) return;  // an empty show draws nothing
   if (times_.size() != slides.size()) Start();  // moved before being started
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   if (!current_ || !fade_) {
     timer_.Advance(t, times_);
     ShowCurrent();
-    gfx::Device* d = SceneDevice();
-    fade_ = std::make_unique<FadeQuad>(float(d ? d->BackBufferWidth() : 0), float(d ? d->BackBufferHeight() : 0));
+    gfx::Device& d = SceneDevice();
+    fade_ = std::make_unique<FadeQuad>(float(d.BackBufferWidth()), float(d.BackBufferHeight()));
     fade_->SetAlpha(0);
   } else {
     SlideTimer::Step step = timer_.Advance(t, times_);
@@ -88,7 +97,7 @@ bool DS_SlideShow_Light::ClearsBackBuffer() const {
 void DS_SlideShow_Light::Render(int pass) {
   if (!current_ || !current_->layer) return;
   ScopedView scope(current_->view);
-  ResourceStore::SlideScope uses(CurrentStore(), timer_.current());
+  ResourceStore::SlideScope uses(SceneStore(), timer_.current());
   DS_2D_Light& layer = *current_->layer;
   int passes = BackgroundPasses();
   if (passes > 0) layer.BeginOffscreen();
@@ -105,7 +114,7 @@ void DS_SlideShow_Light::OnLostDevice() {
 void DS_SlideShow_Light::OnResetDevice() {
   if (!current_ || !current_->layer) return;
   ScopedView scope(current_->view);
-  ResourceStore::SlideScope uses(CurrentStore(), timer_.current());
+  ResourceStore::SlideScope uses(SceneStore(), timer_.current());
   current_->layer->OnResetDevice();
 }
 

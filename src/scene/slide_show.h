@@ -51,6 +51,7 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   DS_SharedHandle<DS_SlideContainer> current_;
   SlideTimer timer_;
   std::vector<SlideTimes> times_;  // read once at start, not per frame
+  std::vector<bool> near_;         // slides told they are shown or next
   std::unique_ptr<FadeQuad> fade_;
 
   int BackgroundPasses() const;

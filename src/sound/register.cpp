@@ -1,5 +1,6 @@
 // Registers this folder's stored classes.
-#include "archive/registry.h"
+#include "sound/register.h"
+
 #include "sound/wav_constructor.h"
 
 namespace mirevale {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "sound/wave_file.h"
+#include "wave/wave_file.h"
 
 namespace mirevale {
 

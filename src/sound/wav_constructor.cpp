@@ -27,7 +27,7 @@ void DS_Sound_Ctrl::Visit(Archive& ar, uint32_t) {
 
 std::shared_ptr<DS_ABObj> DS_Sound_Ctrl::CreateObject() const {
   auto obj = std::make_shared<DS_Sound>(std::unique_ptr<DS_Sound_Ctrl>(static_cast<DS_Sound_Ctrl*>(Clone().release())));
-  obj->sound().Load();
+  obj->sound().SetNear(false);
   return obj;
 }
 
@@ -39,12 +39,17 @@ void DS_WAV_Constructor::Visit(Archive& ar, uint32_t) {
 // Unlike a loop that would start here for every slide at scene start, a
 // looping sound starts when its slide is shown (DS_Sound::SetActive), so only
 // the current slide is heard.
-void DS_WAV_Constructor::Load() {
-  buffer_.reset();
+void DS_WAV_Constructor::SetNear(bool near) {
   if (!SceneSound()) return;  // rendering without sound, or no audio device
-  ResourceStore* store = CurrentStore();
+  ResourceStore* store = SceneStore();
   const DS_ResData* record = store ? store->RawData(sound) : nullptr;
-  LoadBytes(record ? std::span<const uint8_t>(record->data.bytes) : std::span<const uint8_t>());
+  const std::span<const uint8_t> bytes = record ? std::span<const uint8_t>(record->data.bytes) : std::span<const uint8_t>();
+  if (near || bytes.size() < kSlideSoundBytes) {
+    if (!buffer_ && !failed_) LoadBytes(bytes);
+  } else if (buffer_) {
+    buffer_->Stop();
+    buffer_.reset();
+  }
 }
 
 void DS_WAV_Constructor::LoadBytes(std::span<const uint8_t> bytes) {
@@ -53,6 +58,7 @@ void DS_WAV_Constructor::LoadBytes(std::span<const uint8_t> bytes) {
   if (!device) return;
   if (bytes.empty()) {
     SaySilent(sound, "the document carries no data for it");
+    failed_ = true;
     return;
   }
   std::string error;
@@ -60,6 +66,7 @@ void DS_WAV_Constructor::LoadBytes(std::span<const uint8_t> bytes) {
   if (wave) buffer_ = device->CreateBuffer(*wave, &error);
   if (!buffer_) {
     SaySilent(sound, error);
+    failed_ = true;
     return;
   }
   buffer_->SetLevels(BufferVolume(), BufferPan());

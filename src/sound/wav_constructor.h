@@ -12,6 +12,10 @@
 
 namespace mirevale {
 
+// WAVE files from this size on are made into buffers only while their slide is
+// shown or next; smaller ones are made at scene start and kept.
+inline constexpr size_t kSlideSoundBytes = size_t(1) << 20;
+
 class DS_Sound_Ctrl : public DS_ABObj_Constructor {
  public:
   MIREVALE_STORED_CLASS(DS_Sound_Ctrl, 1)
@@ -19,11 +23,12 @@ class DS_Sound_Ctrl : public DS_ABObj_Constructor {
   // Section: volume, pan, mode (long), minimum and maximum interval, all
   // assigned directly, then the DS_ABObj_Constructor section.
   void Visit(Archive& ar, uint32_t version) override;
-  // A DS_Sound holding a copy of this constructor, its sound loaded.
+  // A DS_Sound holding a copy of this constructor, its sound loaded when small.
   std::shared_ptr<DS_ABObj> CreateObject() const override;
 
-  // Builds the sound buffer from the sound data.
-  virtual void Load() = 0;
+  // Builds the sound buffer from the sound data, or lets it go: `near` when the
+  // slide is shown or next. A small sound is built once and kept.
+  virtual void SetNear(bool near) = 0;
   // Loop mode: plays from the start, looping. Interval mode: Tick plays.
   virtual void Start() = 0;
   virtual void Stop() = 0;
@@ -59,8 +64,8 @@ class DS_WAV_Constructor : public DS_Sound_Ctrl {
   void Visit(Archive& ar, uint32_t version) override;
 
   // A sound that is missing, not a WAVE file, or that the device cannot take
-  // leaves the object silent (the log says so once per sound).
-  void Load() override;
+  // leaves the object silent (the log says so once per sound) and is not tried again.
+  void SetNear(bool near) override;
   // Load from the WAVE file's bytes.
   void LoadBytes(std::span<const uint8_t> bytes);
   void Start() override;
@@ -75,6 +80,7 @@ class DS_WAV_Constructor : public DS_Sound_Ctrl {
 
  private:
   std::unique_ptr<SoundBuffer> buffer_;
+  bool failed_ = false;
   float nextPlay_ = 0;
 };
 
@@ -87,6 +93,7 @@ class DS_Sound : public DS_ABObj {
   void Render(DS_2D_Light&) override {}
   void FrameMove(float t) override;
   void SetActive(bool on) override;
+  void SetNear(bool near) override { sound_->SetNear(near); }
 
   DS_Sound_Ctrl& sound() { return *sound_; }
   bool active() const { return active_; }

@@ -68,9 +68,11 @@ PictureDecoder::Done PictureDecoder::Take(uint64_t id, std::span<const uint8_t> 
 }
 
 void PictureDecoder::Run() {
-  // Decoding ahead takes what drawing leaves: at the lowest priority, this
-  // thread alone (a thread's id names it here), so frames are not slowed by it.
-  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+  // Decoding ahead yields to drawing: a lower priority for this thread alone
+  // (a thread's id names it here). Not the lowest: on a busy machine that
+  // starved it for seconds, and a slide that came before its picture was
+  // decoded had it decoded on the frame path.
+  setpriority(PRIO_PROCESS, id_t(gettid()), 5);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });

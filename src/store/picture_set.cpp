@@ -86,11 +86,6 @@ void PictureSet::TakeFreedStorage(Picture& p) {
     if (p.texture->TakeStorage(*pictures_[i].texture)) return;
 }
 
-void PictureSet::MakeStorage(Picture& p) {
-  TakeFreedStorage(p);
-  p.texture->Allocate();
-}
-
 bool PictureSet::Reserve(Picture& p, bool needed, uint64_t keepFree) {
   const uint64_t left = budget_ - residentTexels_;
   if (Texels(p) + keepFree <= left) {
@@ -108,9 +103,11 @@ bool PictureSet::Reserve(Picture& p, bool needed, uint64_t keepFree) {
 void PictureSet::Prefetch(size_t i, uint64_t keepFree) {
   Picture& p = pictures_[i];
   if (!p.texture || p.state != State::Idle || !Reserve(p, false, keepFree)) return;
-  // Its storage now, while the slide changes (or the show starts): made later,
-  // it would be the one costly upload of a frame that has nothing else to do.
-  MakeStorage(p);
+  // Storage let go at this change, taken now: new storage would be the one
+  // costly upload of a frame that has nothing else to do (a zeroed allocation
+  // on a software rasteriser). New storage waits for the first band: made
+  // here, it would be held beside the decoder's two copies of the texels.
+  TakeFreedStorage(p);
   p.state = State::Queued;
   p.job = ++lastJob_;
   jobs_[p.job] = i;

@@ -60,6 +60,8 @@ class PictureSet {
     int saved_;
   };
 
+  // The slide of the scope open now; -1: none.
+  int ScopeSlide() const { return slide_; }
   // The picture is used by the slide in scope (made now if that slide is
   // shown, ahead if it is next), or outside any slide by the scene (made now
   // and kept).
@@ -106,8 +108,6 @@ class PictureSet {
   void LetGo(Picture& p);
   // Storage of a size the picture needs, from one let go in this Show.
   void TakeFreedStorage(Picture& p);
-  // The same, else new storage.
-  void MakeStorage(Picture& p);
   void Decoded(Picture& p, PictureDecoder::Done done);
   // Uploads up to `rows` rows; true when the picture is complete.
   bool Upload(Picture& p, int rows);

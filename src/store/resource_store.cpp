@@ -16,7 +16,6 @@ namespace mirevale {
 
 namespace {
 
-ResourceStore* g_current = nullptr;
 const std::u16string kDdsType = u"DDS";
 // A document may name picture files; anything larger is not a picture we show.
 constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(256) << 20;
@@ -30,15 +29,10 @@ std::string_view EffectProgramFor(uint32_t id) {
   return {};
 }
 
-ResourceStore* CurrentStore() { return g_current; }
-void SetCurrentStore(ResourceStore* store) { g_current = store; }
-
 ResourceStore::ResourceStore(gfx::Device& device, ModuleLookup modules, uint64_t texelBudget)
-    : device_(device), modules_(std::move(modules)), pictures_(device, texelBudget) {}
+    : device_(device), modules_(std::move(modules)), meshes_(device), pictures_(device, texelBudget) {}
 
-ResourceStore::~ResourceStore() {
-  if (g_current == this) g_current = nullptr;
-}
+ResourceStore::~ResourceStore() = default;
 
 ResourceStore::Picture ResourceStore::FromBytes(std::span<const uint8_t> bytes, const std::string& what) {
   Picture p;
@@ -214,21 +208,12 @@ void ResourceStore::SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Textur
   guidTextures_[guid] = std::move(texture);
 }
 
-std::shared_ptr<gfx::Mesh> ResourceStore::LoadMesh(std::span<const uint8_t> bytes, const std::string& what) {
-  std::string error;
-  std::optional<gfx::MeshData> data = gfx::ReadMesh(bytes, &error);
-  if (!data) {
-    device_.GetLog().Problem("mesh " + what + ": " + error);
-    return nullptr;
+std::shared_ptr<const gfx::Mesh> ResourceStore::Mesh(const DS_FileLink3& link) {
+  auto [it, added] = meshByKey_.try_emplace(link.key);
+  if (!added) {  // a mesh that failed stays failed
+    meshes_.Use(it->second.get(), pictures_.ScopeSlide());
+    return it->second;
   }
-  std::optional<gfx::Mesh> mesh = gfx::CreateMesh(device_, *data);
-  if (!mesh) device_.GetLog().Problem("mesh " + what + ": the device cannot hold it");
-  return mesh ? std::make_shared<gfx::Mesh>(std::move(*mesh)) : nullptr;
-}
-
-const gfx::Mesh* ResourceStore::Mesh(const DS_FileLink3& link) {
-  auto [it, added] = meshes_.try_emplace(link.key);
-  if (!added) return it->second.get();  // a mesh that failed stays failed
   std::vector<DS_ResData>& list = data_[link.key];
   if (list.empty() && modules_) {
     DS_ResData r;
@@ -240,21 +225,24 @@ const gfx::Mesh* ResourceStore::Mesh(const DS_FileLink3& link) {
     }
   }
   const std::string what = "\"" + ToUtf8(link.key.path) + "\" " + std::to_string(link.key.stamp);
-  if (!list.empty()) it->second = LoadMesh(list.front().data.bytes, what);
+  // The records' bytes stay where they are for the store's life: a large mesh is read again from them.
+  if (!list.empty()) it->second = meshes_.Add(list.front().data.bytes, what, pictures_.ScopeSlide());
   else device_.GetLog().Problem("mesh " + what + ": neither the module nor the document has it");
-  return it->second.get();
+  return it->second;
 }
 
-const gfx::Mesh* ResourceStore::MeshFor(const DS_ResData& r) {
-  if (auto it = meshesById_.find(r.id); it != meshesById_.end()) return it->second.get();
-  if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt) {
-    return (meshesById_[r.id] = LoadMesh(*bytes, ToUtf8(r.module) + " " + std::to_string(r.id))).get();
+std::shared_ptr<const gfx::Mesh> ResourceStore::MeshFor(const DS_ResData& r) {
+  if (auto it = meshById_.find(r.id); it != meshById_.end()) {
+    meshes_.Use(it->second.get(), pictures_.ScopeSlide());
+    return it->second;
   }
-  // Not from a module: from the record's bytes, not shared.
-  auto mesh = LoadMesh(r.data.bytes, "\"" + ToUtf8(r.data.name) + "\"");
-  if (!mesh) return nullptr;
-  meshes_[{r.data.name, -1 - int64_t(meshes_.size())}] = mesh;
-  return mesh.get();
+  if (auto bytes = modules_ ? modules_(r.module, kDdsType, r.id) : std::nullopt)
+    return meshById_[r.id] = meshes_.Add(*bytes, ToUtf8(r.module) + " " + std::to_string(r.id), pictures_.ScopeSlide());
+  // Not from a module: from the record's bytes, not shared. The record is its
+  // object's, so the store keeps its own copy of a file it may read again.
+  std::span<const uint8_t> bytes = r.data.bytes;
+  if (bytes.size() >= kSlideMeshBytes) bytes = meshFiles_.emplace_back(r.data.bytes.begin(), r.data.bytes.end());
+  return meshes_.Add(bytes, "\"" + ToUtf8(r.data.name) + "\"", pictures_.ScopeSlide());
 }
 
 std::shared_ptr<gfx::Effect> ResourceStore::Program(std::string_view name) {

@@ -15,6 +15,7 @@
 #include "archive/pe_reader.h"
 #include "params/res_manager.h"
 #include "store/effect_programs.h"
+#include "store/mesh_set.h"
 #include "store/picture_set.h"
 
 namespace mirevale {
@@ -76,10 +77,12 @@ class ResourceStore {
   void SetGuidTexture(const Guid& guid, std::shared_ptr<gfx::Texture> texture);
 
   // The mesh of a link (document data, else resource `stamp` of its module);
-  // null when there is none or it does not load.
-  const gfx::Mesh* Mesh(const DS_FileLink3& link);
+  // null when there is none or it does not load. Shared by all who ask; a
+  // large one has its buffers only while a slide that uses it is shown or next
+  // (MeshSet).
+  std::shared_ptr<const gfx::Mesh> Mesh(const DS_FileLink3& link);
   // The mesh of a resource record, shared by resource id.
-  const gfx::Mesh* MeshFor(const DS_ResData& record);
+  std::shared_ptr<const gfx::Mesh> MeshFor(const DS_ResData& record);
   // Our effect program for a link's key; null when no program answers it.
   std::shared_ptr<gfx::Effect> Effect(const DS_FileLink3& link);
   // As above, but a link no program of ours answers (compiled bytes of a
@@ -107,7 +110,10 @@ class ResourceStore {
     SlideScope(ResourceStore* store, int slide) : PictureSet::SlideScope(store ? &store->pictures_ : nullptr, slide) {}
   };
   // Slide `current` is shown and `next` follows: see PictureSet::Show.
-  void ShowSlides(int current, int next) { pictures_.Show(current, next); }
+  void ShowSlides(int current, int next) {
+    pictures_.Show(current, next);
+    meshes_.Show(current, next);
+  }
   // A picture's texels are about to be read (copied into another texture):
   // made now if the store made it, whichever slide is shown.
   void ReadingNow(const gfx::Texture* picture) { pictures_.MakeNow(picture); }
@@ -120,6 +126,8 @@ class ResourceStore {
   // Texels of the pictures that hold texels now (or are being decoded for
   // it), against the budget.
   uint64_t residentTexels() const { return pictures_.residentTexels(); }
+  // Meshes with device buffers now.
+  size_t residentMeshes() const { return meshes_.Resident(); }
 
  private:
   struct Picture {
@@ -128,8 +136,6 @@ class ResourceStore {
     float aspect = 1;
   };
   Picture CreateTexture(const DS_ResData& record);
-  // `what` names the mesh in a problem report.
-  std::shared_ptr<gfx::Mesh> LoadMesh(std::span<const uint8_t> bytes, const std::string& what);
   void FillSurface(const Guid& guid, std::shared_ptr<gfx::Texture>& surface);
   // A picture of file bytes that live as long as the store; `what` names it in messages.
   Picture FromBytes(std::span<const uint8_t> bytes, const std::string& what);
@@ -154,8 +160,12 @@ class ResourceStore {
   // The shared cache: module pictures by (module, id), file pictures by path.
   std::map<std::pair<ds_string, uint32_t>, Picture> moduleCache_;
   std::map<ds_string, Picture> fileCache_;
-  std::map<DS_ResKey, std::shared_ptr<gfx::Mesh>> meshes_;
-  std::map<uint32_t, std::shared_ptr<gfx::Mesh>> meshesById_;
+  std::map<DS_ResKey, std::shared_ptr<gfx::Mesh>> meshByKey_;
+  std::map<uint32_t, std::shared_ptr<gfx::Mesh>> meshById_;
+  // Mesh files of records that do not live as long as the store, kept for
+  // reading them again.
+  std::vector<std::vector<uint8_t>> meshFiles_;
+  MeshSet meshes_;
   std::map<std::string, std::shared_ptr<gfx::Effect>, std::less<>> programs_;
   std::map<Guid, std::shared_ptr<gfx::Font>> fonts_;
   std::map<Guid, std::shared_ptr<gfx::Texture>> surfaces_;
@@ -167,9 +177,5 @@ class ResourceStore {
 // The name of our effect program for an effect resource id of
 // "common_res.dll"; empty when there is none yet.
 std::string_view EffectProgramFor(uint32_t id);
-
-// The store of the scene being played (set once the document has loaded).
-ResourceStore* CurrentStore();
-void SetCurrentStore(ResourceStore* store);
 
 }  // namespace mirevale

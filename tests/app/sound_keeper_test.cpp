@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "sound/sdl_sound_device.h"
-#include "sound/wave_file.h"
+#include "wave/wave_file.h"
 
 namespace mirevale::app {
 namespace {

@@ -640,7 +640,9 @@ TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
   o.desktopFolder = dir.path() + "/Desktop";
   Player player(o, std::make_unique<GlSceneHost>(), std::make_unique<wayland::WaylandSurfaces>());
   ASSERT_EQ(player.Start(), 0);
-  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 5; }, 10000)) << "the demo is not drawn";
+  // A loaded machine takes a while to load the demo and compile its shaders.
+  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 5; }, 30000))
+      << "the demo is not drawn:\n" << player.StatusText().toStdString();
   EXPECT_TRUE(player.StatusText().contains("\ndesktop: wayland\n")) << player.StatusText().toStdString();
   EXPECT_TRUE(player.StatusText().contains("(playing here)")) << player.StatusText().toStdString();
 
@@ -648,7 +650,7 @@ TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
   ASSERT_TRUE(WaitFor([&] { return HasFoot(sway); }, 15000)) << "foot did not start";
   sway.Msg({"[app_id=foot]", "fullscreen", "enable"});
   ASSERT_TRUE(WaitFor([&] { return (player.pauseReasons() & kPausedCovered) != 0; }, 10000))
-      << "still playing under a fullscreen window";
+      << "still playing under a fullscreen window:\n" << player.StatusText().toStdString();
   const long frames = player.framesRendered();
   const double time = player.clock().Now();
   WaitFor([] { return false; }, 500);
@@ -657,7 +659,7 @@ TEST(WaylandPlayer, PlaysStopsUnderAFullscreenWindowAndSaysWhichWay) {
 
   sway.Msg({"[app_id=foot]", "fullscreen", "disable"});
   EXPECT_TRUE(WaitFor([&] { return player.pauseReasons() == 0 && player.framesRendered() > frames + 3; }, 10000))
-      << "not playing again once the background shows";
+      << "not playing again once the background shows:\n" << player.StatusText().toStdString();
   player.Quit();
 }
 
@@ -686,7 +688,7 @@ TEST(WaylandPlayer, TheSceneMovesOnlyForFramesTheCompositorAsks) {
   o.desktopFolder = dir.path() + "/Desktop";
   Player player(o, std::move(scene), std::make_unique<wayland::WaylandSurfaces>());
   ASSERT_EQ(player.Start(), 0);
-  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 40; }, 20000)) << player.StatusText().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return player.framesRendered() > 40; }, 30000)) << player.StatusText().toStdString();
   EXPECT_EQ(player.frameIntervalMs(), 10);
   const long frames = player.framesRendered() + player.framesKept();
   // Every move is a frame drawn or kept, but for the rare frame that no

@@ -2,6 +2,7 @@
 // filled with pseudo-random values.
 #pragma once
 
+#include "document/class_table.h"
 #include "document/document.h"
 #include "archive/registry.h"
 #include "random_fill.h"
@@ -20,13 +21,13 @@ inline Document EveryClassDocument(uint32_t seed) {
     doc.root->slides.push_back(slide);
     return slide;
   };
-  for (const RegistryEntry& e : RegisteredClasses()) {
+  for (const RegistryEntry& e : SceneClasses().Entries()) {
     if (e.family == Family::Layer)
       slideFor(std::static_pointer_cast<DS_2D_Light>(std::shared_ptr<DS_IOF_Item>(e.create())));
   }
   auto last = doc.root->slides.back();
   bool other = false;
-  for (const RegistryEntry& e : RegisteredClasses()) {
+  for (const RegistryEntry& e : SceneClasses().Entries()) {
     if (e.family != Family::Constructor) continue;
     std::shared_ptr<DS_ABObj_Constructor> c(static_cast<DS_ABObj_Constructor*>(e.create().release()));
     c->Visit(fill, c->NewestVersion());

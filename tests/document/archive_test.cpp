@@ -1,6 +1,7 @@
 // The stored primitive forms, checked against bytes written by hand.
 #include <gtest/gtest.h>
 
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
@@ -37,7 +38,7 @@ TEST_P(StringLength, PrefixFormAndRoundTrip) {
   std::vector<uint8_t> bytes = Written(s);
   ASSERT_EQ(bytes.size(), 3 + c.prefix.size() + 2 * c.units);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 3, bytes.begin() + 3 + long(c.prefix.size())), c.prefix);
-  BinaryReader r(bytes);
+  BinaryReader r(bytes, &SceneClasses());
   ds_string back;
   r.Str("s", back);
   EXPECT_EQ(back, s);
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StringForm, MarkerBytesAreNotChecked) {
   Bytes b;
   b.raw({0x00, 0x11, 0x22, 2}).u16('h').u16('i');
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   ds_string s;
   r.Str("s", s);
   EXPECT_EQ(s, u"hi");
@@ -64,7 +65,7 @@ TEST(StringForm, MarkerBytesAreNotChecked) {
 TEST(StringForm, EmptyStoredStringKeepsTheDefault) {
   Bytes b;
   b.str(u"");
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   ds_string s = u"Arial";
   r.Str("face", s);
   EXPECT_EQ(s, u"Arial");
@@ -74,7 +75,7 @@ TEST(StringForm, EmptyStoredStringKeepsTheDefault) {
 TEST(StringForm, ZeroUnitEndsTheTextButAllUnitsAreConsumed) {
   Bytes b;
   b.str(std::u16string(u"ab\0cd", 5)).u32(0xDEADBEEF);
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   ds_string s;
   r.Str("s", s);
   EXPECT_EQ(s, u"ab");
@@ -92,7 +93,7 @@ TEST(Primitives, PointIsTwoSignedIntegers) {
 
 TEST(Primitives, TwoBooleansAreTwoBytesAndAnyNonZeroIsTrue) {
   std::vector<uint8_t> bytes = {0, 7};
-  BinaryReader r(bytes);
+  BinaryReader r(bytes, &SceneClasses());
   bool a = true, b = false;
   r.Bool("a", a);
   r.Bool("b", b);
@@ -104,7 +105,7 @@ TEST(Primitives, TwoBooleansAreTwoBytesAndAnyNonZeroIsTrue) {
 TEST(Primitives, EmptyNamedBufferIsFollowedDirectlyByItsName) {
   Bytes b;
   b.u32(0).str(u"pic.jpg");
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_DataBuffer buf;
   buf.bytes = {1, 2, 3};
   r.Buffer("data", buf);
@@ -116,7 +117,7 @@ TEST(Primitives, EmptyNamedBufferIsFollowedDirectlyByItsName) {
 TEST(Primitives, ResourceDataRecordIsIdModuleThenBuffer) {
   Bytes b;
   b.u32(6).str(u"common_res.dll").u32(2).raw({0xAB, 0xCD}).str(u"");
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_ResData rec;
   VisitResData(r, "record", rec);
   EXPECT_EQ(rec.id, 6u);
@@ -135,7 +136,7 @@ class BadInput : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInput, IsAnErrorNamingOffsetAndField) {
   const BadCase& c = GetParam();
-  BinaryReader r(c.bytes);
+  BinaryReader r(c.bytes, &SceneClasses());
   try {
     DS_DataBuffer buf;
     r.BeginGroup("picture");
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lists, CountBeyondTheRemainingBytesIsRejectedBeforeAllocating) {
   Bytes b;
   b.u32(0x40000000);
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   std::vector<float> v;
   EXPECT_THROW(VisitList(r, "frameTimes", v, 4, [&](float& f) { r.F32(nullptr, f); }), DocumentError);
   EXPECT_TRUE(v.empty());
@@ -178,7 +179,7 @@ TEST(Lists, ElementsAreAllocatedAsTheyAreReadNotAsTheCountClaims) {
   Bytes b;
   b.u32(1000);
   for (int i = 0; i < 1000; ++i) b.u32(0);
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   std::vector<Big> v;
   EXPECT_THROW(VisitList(r, "records", v, 4,
                          [&](Big& e) {

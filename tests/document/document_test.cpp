@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include "all_classes.h"
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
@@ -15,7 +16,7 @@ using test::Bytes;
 
 TEST(Registry, HoldsFortyTwoNamesInThreeFamilies) {
   int layers = 0, slides = 0, constructors = 0;
-  for (const RegistryEntry& e : RegisteredClasses()) {
+  for (const RegistryEntry& e : SceneClasses().Entries()) {
     (e.family == Family::Layer ? layers : e.family == Family::Slide ? slides : constructors)++;
     auto obj = e.create();
     EXPECT_EQ(std::u16string_view(obj->ClassName()), std::u16string_view(e.name));
@@ -36,7 +37,7 @@ class Lookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(Lookup, IsExactCaseSensitiveAndPerFamily) {
   const LookupCase& c = GetParam();
-  EXPECT_EQ(CreateRegistered(c.family, c.cls) != nullptr, c.found);
+  EXPECT_EQ(SceneClasses().Create(c.family, c.cls) != nullptr, c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,14 +68,14 @@ TEST(RoundTrip, EveryClassWritesReadsAndWritesTheSameBytes) {
 
 TEST(RoundTrip, EachObjectReadEndsExactlyWhereItWasWritten) {
   test::RandomFill fill(7);
-  for (const RegistryEntry& e : RegisteredClasses()) {
+  for (const RegistryEntry& e : SceneClasses().Entries()) {
     std::shared_ptr<DS_IOF_Item> obj = e.create();
     obj->Visit(fill, obj->NewestVersion());
     BinaryWriter w;
     w.Object("object", e.family, obj);
     uint32_t marker = 0xA5A5A5A5;
     w.U32("marker", marker);
-    BinaryReader r(w.bytes());
+    BinaryReader r(w.bytes(), &SceneClasses());
     std::shared_ptr<DS_IOF_Item> back;
     r.Object("object", e.family, back);
     uint32_t after = 0;

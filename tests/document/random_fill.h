@@ -8,6 +8,7 @@
 #include "archive/archive.h"
 #include "archive/item.h"
 #include "archive/registry.h"
+#include "document/class_table.h"
 
 namespace mirevale::test {
 
@@ -45,7 +46,7 @@ class RandomFill : public Archive {
   void Object(const char*, Family family, std::shared_ptr<DS_IOF_Item>& obj) override {
     if (!obj) {
       std::vector<const RegistryEntry*> pick;
-      for (const RegistryEntry& e : RegisteredClasses())
+      for (const RegistryEntry& e : SceneClasses().Entries())
         if (e.family == family) pick.push_back(&e);
       obj = pick[rng_() % pick.size()]->create();
     }

@@ -1,6 +1,7 @@
 // The resource store's stored sections, their version conditions and file links.
 #include <gtest/gtest.h>
 
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "params/file_link.h"
@@ -18,7 +19,7 @@ TEST(Store, VersionOneHasOnlyPicturesAndFrameTimes) {
   for (int i = 0; i < 2; ++i) b.u32(0).str(u"").u32(1).raw({uint8_t(i)}).str(u"frame.png");
   b.u32(1).str(u"anim.gif").i64(42).u32(2).f32(0.1f).f32(0.25f);
   b.u32(0xDEAD);  // what follows is not the store's: version 1 stops here
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_DocResManager store;
   store.Visit(r, 1);
   ASSERT_EQ(store.pictureSources.size(), 1u);
@@ -37,7 +38,7 @@ TEST(Store, VersionThreeReadsRawDataAndGuidPictures) {
   b.u32(0).u32(0);                                                  // no pictures, no frame times
   b.u32(1).str(u"common_res.dll").i64(300).u32(1).u32(300).str(u"common_res.dll").u32(0).str(u"");
   b.u32(1).str(u"{01234567-89AB-CDEF-0123-456789ABCDEF}").str(u"Text 1").u8(0).u32(2).raw({7, 8}).str(u"t.png");
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_DocResManager store;
   store.Visit(r, 3);
   ASSERT_EQ(store.rawData.size(), 1u);
@@ -75,16 +76,17 @@ TEST(FileLink, ModuleReferencesAreFoundByTheirLowerCasedExtension) {
 }
 
 TEST(FileLink, LinksFromRecordsUseModuleIdOrARunningNumber) {
-  ResetLinkCounter();
+  int64_t counter = 0;
   DS_ResData module;
   module.id = 0x80000001u;
   module.module = u"common_res.dll";
-  EXPECT_EQ(DS_FileLink3::FromResData(module).key, (DS_ResKey{u"common_res.dll", 0x80000001ll}));  // zero-extended
+  EXPECT_EQ(DS_FileLink3::FromResData(module, counter).key, (DS_ResKey{u"common_res.dll", 0x80000001ll}));  // zero-extended
   DS_ResData a, b;
   a.data.name = u"a.png";
   b.data.name = u"b.png";
-  EXPECT_EQ(DS_FileLink3::FromResData(a).key, (DS_ResKey{u"a.png", 0}));
-  EXPECT_EQ(DS_FileLink3::FromResData(b).key, (DS_ResKey{u"b.png", 1}));
+  EXPECT_EQ(DS_FileLink3::FromResData(a, counter).key, (DS_ResKey{u"a.png", 0}));
+  EXPECT_EQ(DS_FileLink3::FromResData(b, counter).key, (DS_ResKey{u"b.png", 1}));
+  EXPECT_EQ(counter, 2) << "a module link takes no number";
 }
 
 TEST(FileLink, ModuleConstructorSignExtendsTheId) {

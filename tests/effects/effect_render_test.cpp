@@ -47,7 +47,7 @@ class QuadObject : public DS_ABObj {
   }
   void Render(DS_2D_Light& layer) override {
     layer.SetTransforms(quad_.world);
-    quad_.Draw(*SceneDevice());
+    quad_.Draw(SceneDevice());
   }
   void FrameMove(float) override {}
 

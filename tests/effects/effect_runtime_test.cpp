@@ -13,7 +13,7 @@
 #include "effects/direction.h"
 #include "effects/fire.h"
 #include "effects/pattern_brush.h"
-#include "effects/smooth_noise.h"
+#include "scene/smooth_noise.h"
 #include "effects/water.h"
 #include "gfx/null_device.h"
 #include "effects/every_effect.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/registry.h"
+#include "document/class_table.h"
 #include "effects/background_copy.h"
 #include "effects/central.h"
 #include "effects/direction.h"
@@ -355,15 +356,15 @@ TEST(EffectRegistry, EveryEffectIsAConstructorClassOnly) {
                              u"DS_ExpandFX",       u"DS_RadialWaveFX", u"DS_RotationFX",   u"DS_WaterfallFX",
                              u"DS_BendFX"};
   for (const char16_t* n : names) {
-    auto obj = CreateRegistered(Family::Constructor, n);
+    auto obj = SceneClasses().Create(Family::Constructor, n);
     ASSERT_NE(obj, nullptr) << ToUtf8(n);
     EXPECT_EQ(std::u16string_view(obj->ClassName()), n);
     EXPECT_NE(dynamic_cast<DS_FX_Constructor*>(obj.get()), nullptr) << ToUtf8(n);
-    EXPECT_EQ(CreateRegistered(Family::Layer, n), nullptr) << ToUtf8(n);
+    EXPECT_EQ(SceneClasses().Create(Family::Layer, n), nullptr) << ToUtf8(n);
   }
   for (const char16_t* n : {u"DS_FX_Constructor", u"DS_DirectionBased", u"DS_CentralBased", u"DS_UnderwaterFX",
                             u"DS_waterFX"})
-    EXPECT_EQ(CreateRegistered(Family::Constructor, n), nullptr) << ToUtf8(n);
+    EXPECT_EQ(SceneClasses().Create(Family::Constructor, n), nullptr) << ToUtf8(n);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "layers/glass_ball.h"
 #include "layers/glass_ball_maps.h"
+#include "support/test_scene.h"
 
 namespace mirevale {
 namespace {
@@ -76,9 +77,11 @@ TEST(GlassBallLight, BallGeometry) {
 }
 
 TEST(GlassBallLight, SwayIsATriangleWaveOfTheSharedPhase) {
+  test::TestScene scene;
+  float& phase = scene.context.glassBallPhase.value;
   DS_GlassBallLight a, b;
   a.FrameMove(1000);  // start the shared clock, then the phase from 0
-  DS_GlassBallLight::Phase() = 0;
+  phase = 0;
   struct Step {
     float t, sway;
   };
@@ -92,10 +95,10 @@ TEST(GlassBallLight, SwayIsATriangleWaveOfTheSharedPhase) {
   }
   DS_GlassBallLight still;
   still.motion.value = 0;
-  float p = DS_GlassBallLight::Phase();
+  float p = phase;
   still.FrameMove(1040);
   EXPECT_EQ(still.sway(), 0);
-  EXPECT_EQ(DS_GlassBallLight::Phase(), p);  // motion 0 never advances the phase
+  EXPECT_EQ(phase, p);  // motion 0 never advances the phase
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/class_table.h"
 #include "support/sections.h"
 #include "archive/registry.h"
 #include "layers/flame.h"
@@ -220,14 +221,14 @@ TEST(GlassBallLight, ReadsItsFieldsAndLeavesPlainModeAlone) {
 TEST(LayerRegistry, EveryVariantIsALayerClassOnly) {
   for (const char16_t* n : {u"DS_FlameLight", u"DS_GlassBallLight", u"DS_MatrixCodeLight", u"FakeUndervater",
                             u"FakeLake2D", u"DS_WaterRingLight"}) {
-    auto obj = CreateRegistered(Family::Layer, n);
+    auto obj = SceneClasses().Create(Family::Layer, n);
     ASSERT_NE(obj, nullptr) << ToUtf8(n);
     EXPECT_EQ(std::u16string_view(obj->ClassName()), n);
     EXPECT_NE(dynamic_cast<DS_2D_Light*>(obj.get()), nullptr) << ToUtf8(n);
-    EXPECT_EQ(CreateRegistered(Family::Constructor, n), nullptr) << ToUtf8(n);
+    EXPECT_EQ(SceneClasses().Create(Family::Constructor, n), nullptr) << ToUtf8(n);
   }
   for (const char16_t* n : {u"FakeUnderwater", u"fakeUndervater", u"FakeLake2d"})
-    EXPECT_EQ(CreateRegistered(Family::Layer, n), nullptr) << ToUtf8(n);
+    EXPECT_EQ(SceneClasses().Create(Family::Layer, n), nullptr) << ToUtf8(n);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "objects3d/leaf_array.h"
 #include "scene/random.h"
 #include "scene/view_info.h"
+#include "support/test_scene.h"
 
 namespace mirevale {
 namespace {
@@ -19,18 +20,12 @@ namespace {
 class Anim : public testing::Test {
  protected:
   void SetUp() override {
-    saved_ = ViewInfo();
     ViewInfo().pictureWidth = 800;
     ViewInfo().pictureHeight = 600;
     SeedRand(1);
   }
-  void TearDown() override {
-    ViewInfo() = saved_;
-    SeedRand(1);
-  }
 
- private:
-  DS_ViewInfo saved_;
+  test::TestScene scene_;  // every test in a scene of its own
 };
 
 Vec3 Row(const Matrix& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
@@ -210,13 +205,7 @@ bool FixedTime(std::tm* out) {
 }
 bool NoTime(std::tm*) { return false; }
 
-class ClockModel : public Anim {
- protected:
-  void TearDown() override {
-    SetClockTimeSource(nullptr);
-    Anim::TearDown();
-  }
-};
+using ClockModel = Anim;
 
 TEST_F(ClockModel, StartReplacesTheStoredEdgesWithASquareAroundTheCentre) {
   for (auto [size, half] : {std::pair{400u, 200}, std::pair{401u, 200}}) {
@@ -239,7 +228,7 @@ TEST_F(ClockModel, StartReplacesTheStoredEdgesWithASquareAroundTheCentre) {
 // right at three, as far out as the hand is long.
 TEST_F(ClockModel, HandsPointWhereTheTimeSays) {
   g_fixedTime = At(3, 0, 0);
-  SetClockTimeSource(&FixedTime);
+  CurrentScene().localTime = &FixedTime;
   DS_ClockConstructor c;
   c.clockRect.fifth.value = 400;
   c.clockRect.sixth.value = 300;
@@ -260,7 +249,7 @@ TEST_F(ClockModel, HandsPointWhereTheTimeSays) {
     EXPECT_NEAR(minute.y, 300 - 400 * 0.01f * (13 + 50 * 0.38f), 1e-2);  // up: twelve
   }
   // Without a time the hand keeps its own orientation rather than last frame's.
-  SetClockTimeSource(&NoTime);
+  CurrentScene().localTime = &NoTime;
   array.FrameMove(0.06f);
   const DS_Frame& root = *array.copies()[0];
   Matrix expect = root.children[0]->local * root.world;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/json_archive.h"
+#include "document/class_table.h"
 #include "support/sections.h"
 #include "objects3d/butterfly.h"
 #include "objects3d/clock.h"
@@ -237,7 +238,7 @@ TEST(LeafArray, DefaultDirectionDriftsRight) {
 TEST(LeafArray, JsonBuildRecomputesTheAxes) {
   Json root = Json::parse(R"({"c": {"class": "DS_3D_in_2D_array_Constructor",
                                     "stream": {"direction": 90}}})");
-  JsonReader reader(root, ".");
+  JsonReader reader(root, ".", &SceneClasses());
   std::shared_ptr<DS_IOF_Item> item;
   reader.Object("c", Family::Constructor, item);
   auto* a = dynamic_cast<DS_3D_in_2D_array_Constructor*>(item.get());

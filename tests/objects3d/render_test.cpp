@@ -34,7 +34,6 @@ class Objects3dRender : public test::GlSceneTest {
   }
   void TearDown() override {
     Stop();  // before modules_ goes: the store looks resources up in it
-    SetClockTimeSource(nullptr);
   }
 
   // Butterflies (size 0: the class's own) and falling leaves from the built-in pack;
@@ -70,7 +69,7 @@ class Objects3dRender : public test::GlSceneTest {
 TEST_F(Objects3dRender, ClockHandsStandWhereTheTimeSays) {
   g_time = {};
   g_time.tm_hour = 3;
-  SetClockTimeSource(&FixedTime);
+  CurrentScene().localTime = &FixedTime;
   DS_ClockConstructor c;
   c.clockRect.fifth.value = kW / 2;
   c.clockRect.sixth.value = kH / 2;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/binary_reader.h"
+#include "document/class_table.h"
 #include "params/param_io.h"
 
 namespace mirevale {
@@ -40,7 +41,7 @@ TEST(ScaledByte, KeepsTheLowEightBits) {
 
 TEST(ScaledRead, NotifyingFormRecomputesTheOutput) {
   std::vector<uint8_t> bytes = {50, 0, 0, 0};
-  BinaryReader r(bytes);
+  BinaryReader r(bytes, &SceneClasses());
   UINTSclaleTo<float> p(0.02f, 0, 0);
   StoreNotify(r, "speed", p);
   EXPECT_EQ(p.value, 50u);
@@ -103,7 +104,7 @@ TEST(StoredForms, RectangleIsSixLongsAndFontIsSizeWeightItalicFace) {
   for (int v : {1, 2, 3, 4, 5, 6}) i32(v);
   i32(48), i32(400), i32(1);
   bytes.insert(bytes.end(), {0xFF, 0xFE, 0xFF, 1, 'X', 0});
-  BinaryReader r(bytes);
+  BinaryReader r(bytes, &SceneClasses());
   MediaRectangle rect;
   FontMediaParam font;
   Store(r, "rect", rect);

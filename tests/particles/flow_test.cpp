@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/binary_reader.h"
+#include "document/class_table.h"
 #include "particles/flow.h"
 #include "sprite_section.h"
 
@@ -28,7 +29,7 @@ Bytes FlowSection(uint32_t v, uint32_t angle, int32_t orientation) {
 }
 
 void ReadFlow(const Bytes& b, uint32_t v, DS_FlowConstructor& f) {
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   f.Visit(r, v);
   EXPECT_EQ(r.remaining(), 0u) << "bytes left unread";
 }
@@ -110,7 +111,7 @@ TEST(Rain, DefaultsFallStraightDownAndTheSectionHoldsOnlyTheFlow) {
 
   Bytes b;
   b.header(u"DS_FlowConstructor", 4).append(FlowSection(4, 270, 1).get());
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_RainConstructor loaded;
   loaded.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "archive/binary_reader.h"
+#include "document/class_table.h"
 #include "particles/atmosphere.h"
 #include "particles/explosion.h"
 #include "particles/fish.h"
@@ -22,7 +23,7 @@ using test::Bytes;
 
 template <class T>
 void Read(const Bytes& b, T& obj) {
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   obj.Visit(r, T::kVersion);
   EXPECT_EQ(r.remaining(), 0u) << "bytes left unread";
 }
@@ -32,7 +33,7 @@ TEST(StaticObject, VersionOneKeepsTheFlipsInItsOwnSection) {
   for (int32_t v : {10, 30, 20, 60, 20, 40}) b.i32(v);
   b.u32(90).i32(1).i32(0);  // angle, flipVertical, flipHorizontal
   test::SpriteSection(b, 4);  // a sprite section without flips
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_StatObjConstructor s;
   s.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u);

@@ -4,9 +4,11 @@
 
 #include "archive/binary_reader.h"
 #include "archive/binary_writer.h"
+#include "document/class_table.h"
 #include "document/document.h"
 #include "particles/atmosphere.h"
 #include "sprite_section.h"
+#include "support/test_scene.h"
 
 namespace mirevale {
 namespace {
@@ -15,7 +17,7 @@ using test::Bytes;
 
 // Reads `b` as the body of a sparkle, which stores nothing but the sprite section.
 void ReadSparkle(const Bytes& b, DS_SparkleConstructor& s) {
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   s.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u) << "bytes left unread";
 }
@@ -91,7 +93,7 @@ Bytes VersionOne(const std::vector<std::pair<uint32_t, std::u16string>>& frames,
 }
 
 TEST(SpriteSectionVersionOne, InlinePicturesBecomeLinksAndTheRecordsAreKept) {
-  ResetLinkCounter();
+  test::TestScene scene;  // its own link counter, from 0
   DS_SparkleConstructor s;
   ReadSparkle(VersionOne({{0, u"flame"}, {0, u"flame2"}}, 44, u"common_res.dll"), s);
   EXPECT_EQ(s.count.value, 5u);
@@ -124,13 +126,13 @@ TEST(SpriteSectionVersionOne, NoInlinePicturesLeaveTheLinksEmpty) {
 }
 
 TEST(SpriteSectionVersionOne, WritingProducesTheNewestLayoutWithTheLinks) {
-  ResetLinkCounter();
+  test::TestScene scene;  // its own link counter, from 0
   DS_SparkleConstructor old;
   ReadSparkle(VersionOne({{0, u"flame"}}, 44, u"common_res.dll"), old);
 
   BinaryWriter w;
   old.Visit(w, old.NewestVersion());
-  BinaryReader r(w.bytes());
+  BinaryReader r(w.bytes(), &SceneClasses());
   DS_SparkleConstructor again;
   again.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u);
@@ -177,7 +179,7 @@ namespace {
 // A whole document holding one version-1 sparkle: its inline pictures end up
 // in the store under the links, so writing the document keeps their bytes.
 TEST(SpriteSectionVersionOne, TheDocumentMovesInlinePicturesIntoItsStore) {
-  ResetLinkCounter();
+  test::TestScene scene;  // its own link counter, from 0
   Bytes b;
   b.str(u"RVL v 4.0.0").header(u"DS_SlideShow_Light", 1).u32(1);
   b.header(u"DS_SlideContainer", 1).i32(1).i32(1).i32(10).i32(0).str(u"Slide 0").header(u"DS_2D_Light", 1);

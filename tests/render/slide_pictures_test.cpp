@@ -9,9 +9,13 @@
 #include <thread>
 
 #include "document/document.h"
+#include "gfx/mesh.h"
 #include "gfx/null_device.h"
+#include "objects3d/clock.h"
 #include "render/render_host.h"
 #include "scene/slide_show.h"
+#include "sound/fake_sound_device.h"
+#include "sound/wav_constructor.h"
 #include "support/png.h"
 #include "support/test_scene.h"
 
@@ -112,6 +116,7 @@ class SlidePictures : public testing::Test {
   }
 
   gfx::NullDevice device_{320, 180};
+  test::FakeSoundDevice sound_;  // outlives the scene's sounds
   RenderHost host_{device_};
   std::set<gfx::Texture*> pictures_;
   gfx::Texture* shared_ = nullptr;
@@ -247,6 +252,105 @@ TEST(SlidePictureBudget, CountsWhatIsShownAtOnceNotTheWholeShow) {
   EXPECT_EQ(shown.size(), size_t(kSlides));
   EXPECT_TRUE(scene.device.GetLog().Mentions("picture \"huge.png\" (256 x 256) does not fit"));
   scene.context.SetStore(nullptr);
+}
+
+// A text .x mesh of `quads` squares in a row: 4 vertices and 2 faces each.
+std::vector<uint8_t> RowOfSquares(int quads) {
+  std::string x = "xof 0303txt 0032\nMesh {\n " + std::to_string(quads * 4) + ";\n";
+  for (int q = 0; q < quads; ++q)
+    for (int c = 0; c < 4; ++c)
+      x += " " + std::to_string(q + c % 2) + ".000000;" + std::to_string(c / 2) + ".000000;0.000000;" +
+           (q == quads - 1 && c == 3 ? ";\n" : ",\n");
+  x += " " + std::to_string(quads * 2) + ";\n";
+  for (int q = 0; q < quads; ++q) {
+    const int v = q * 4;
+    x += " 3;" + std::to_string(v) + "," + std::to_string(v + 1) + "," + std::to_string(v + 2) + ";, 3;" +
+         std::to_string(v + 1) + "," + std::to_string(v + 3) + "," + std::to_string(v + 2) + ";" +
+         (q == quads - 1 ? ";\n" : ",\n");
+  }
+  x += "}\n";
+  return {x.begin(), x.end()};
+}
+
+// A WAVE file of 16-bit mono silence.
+std::vector<uint8_t> Silence(uint32_t dataBytes) {
+  std::vector<uint8_t> w;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    w.push_back(uint8_t(v));
+    w.push_back(uint8_t(v >> 8));
+  };
+  auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+  tag("RIFF");
+  put32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1), put16(1), put32(22050), put32(44100), put16(2), put16(16);
+  tag("data");
+  put32(dataBytes);
+  w.resize(w.size() + dataBytes, 0);
+  return w;
+}
+
+DS_DocResManager::Records Raw(const std::u16string& name, std::vector<uint8_t> bytes) {
+  DS_DocResManager::Records r;
+  r.key = {name, 1};
+  r.records.resize(1);
+  r.records[0].data.name = name;
+  r.records[0].data.bytes = std::move(bytes);
+  return r;
+}
+
+// Large meshes and sounds follow their slides as pictures do; small ones are
+// made at start and kept. Five slides: 1 and 3 show a clock on one large
+// mesh, 2 plays a large and a small sound.
+TEST_F(SlidePictures, LargeMeshesAndSoundsAreMadeForTheShownAndNextSlidesOnly) {
+  test::FakeSoundDevice& sound = sound_;
+  host_.context().sound = &sound;
+  Document doc = ShowOf(5);
+  const std::vector<uint8_t> mesh = RowOfSquares(9000);
+  ASSERT_GE(mesh.size(), kSlideMeshBytes);
+  doc.store.rawData.push_back(Raw(u"big.x", mesh));
+  doc.store.rawData.push_back(Raw(u"big.wav", Silence(uint32_t(kSlideSoundBytes))));
+  doc.store.rawData.push_back(Raw(u"small.wav", Silence(1000)));
+  for (int i : {1, 3}) {
+    auto clock = std::make_shared<DS_ClockConstructor>();
+    clock->mesh.key = {u"big.x", 1};
+    doc.root->slides[size_t(i)]->constructors.push_back(clock);
+  }
+  for (const char16_t* name : {u"big.wav", u"small.wav"}) {
+    auto wav = std::make_shared<DS_WAV_Constructor>();
+    wav->sound.key = {name, 1};
+    doc.root->slides[2]->otherConstructors.push_back(wav);
+  }
+  Load(std::move(doc));
+  auto meshOf = [&](int slide) {
+    auto* clock = dynamic_cast<DS_3DObjArray*>(show().slides[size_t(slide)]->drawnObjects.at(0).get());
+    return clock ? clock->parts().at(0)->mesh : nullptr;
+  };
+  const std::shared_ptr<const gfx::Mesh> shared = meshOf(1);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(meshOf(3), shared) << "one mesh for both slides";
+  EXPECT_FALSE(shared->vertices) << "read for its shape, no buffers before its slide is near";
+  EXPECT_EQ(shared->faceCount, 18000);
+  EXPECT_EQ(sound.buffers, 1) << "the small sound is made at start";
+
+  // Slide shown -> whether the mesh has buffers, and the sounds alive.
+  const std::map<int, std::pair<bool, int>> expected = {
+      {0, {true, 1}}, {1, {true, 2}}, {2, {true, 2}}, {3, {true, 1}}, {4, {false, 1}}};
+  std::set<int> seen;
+  for (double t = 0; seen.size() < 5 && t < 60; t += kStep) {
+    Frame(t);
+    const int current = CurrentIndex();
+    seen.insert(current);
+    EXPECT_EQ(shared->vertices != nullptr, expected.at(current).first) << "slide " << current;
+    EXPECT_EQ(sound.buffers, expected.at(current).second) << "slide " << current;
+  }
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(meshOf(1), shared) << "the same object throughout";
 }
 
 }  // namespace

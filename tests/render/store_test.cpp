@@ -138,7 +138,7 @@ TEST_F(StoreTest, RawDataIsReportedAbsentRatherThanReadFromAnEmptyList) {
 }
 
 TEST_F(StoreTest, MeshesLoadFromTheModuleWithTheirBoundingSphere) {
-  const gfx::Mesh* mesh = store_->Mesh(DS_FileLink3(u"common_res.dll", 68));
+  std::shared_ptr<const gfx::Mesh> mesh = store_->Mesh(DS_FileLink3(u"common_res.dll", 68));
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->faceCount, 1);
   EXPECT_NEAR(mesh->radius, std::sqrt(24.0) / 3, 1e-5);

@@ -1,6 +1,7 @@
 // The base layer's stored versions and the slide's stored form.
 #include <gtest/gtest.h>
 
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "scene/slide.h"
@@ -11,7 +12,7 @@ namespace {
 using test::Bytes;
 
 DS_2D_Light ReadLayer(const Bytes& b, uint32_t version) {
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_2D_Light layer;
   layer.Visit(r, version);
   EXPECT_EQ(r.remaining(), 0u);
@@ -50,7 +51,7 @@ TEST(Layer, CameraVersionTwoCarriesTheMarginPicture) {
 TEST(Slide, VersionOneHasNoSecondConstructorList) {
   Bytes b;
   b.i32(2).i32(3).i32(20).i32(-1).str(u"Slide 0").header(u"DS_2D_Light", 1).u32(0);
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   DS_SlideContainer slide;
   slide.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u);

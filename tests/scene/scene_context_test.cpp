@@ -2,6 +2,11 @@
 // slide of a show lays itself out in its own view.
 #include <gtest/gtest.h>
 
+#include "archive/binary_reader.h"
+#include "gfx/math.h"
+#include "layers/glass_ball.h"
+#include "objects3d/clock.h"
+#include "objects3d/mesh_part.h"
 #include "params/file_link.h"
 #include "scene/random.h"
 #include "scene/slide_show.h"
@@ -23,19 +28,19 @@ TEST(SceneContext, TwoContextsKeepTheirOwnRandomStateViewAndLinkCounter) {
     ViewInfo().pictureWidth = 640;
     DS_ResData r;
     r.data.name = u"x.png";
-    EXPECT_EQ(DS_FileLink3::FromResData(r).key.stamp, 0);
-    EXPECT_EQ(DS_FileLink3::FromResData(r).key.stamp, 1);
+    EXPECT_EQ(DS_FileLink3::FromResData(r, CurrentScene().linkCounter).key.stamp, 0);
+    EXPECT_EQ(DS_FileLink3::FromResData(r, CurrentScene().linkCounter).key.stamp, 1);
     {
       ScopedSceneContext inner(b);
       EXPECT_EQ(Rand(), firstOfA) << "b starts its own sequence";
       EXPECT_EQ(ViewInfo().pictureWidth, 0);
-      EXPECT_EQ(DS_FileLink3::FromResData(r).key.stamp, 0);
+      EXPECT_EQ(DS_FileLink3::FromResData(r, CurrentScene().linkCounter).key.stamp, 0);
     }
     // a is current again, with everything as it was left.
     secondOfA = Rand();
     EXPECT_NE(secondOfA, firstOfA);
     EXPECT_EQ(ViewInfo().pictureWidth, 640);
-    EXPECT_EQ(DS_FileLink3::FromResData(r).key.stamp, 2);
+    EXPECT_EQ(DS_FileLink3::FromResData(r, CurrentScene().linkCounter).key.stamp, 2);
   }
   EXPECT_EQ(a.linkCounter, 3);
   EXPECT_EQ(b.linkCounter, 1);
@@ -44,17 +49,76 @@ TEST(SceneContext, TwoContextsKeepTheirOwnRandomStateViewAndLinkCounter) {
 TEST(SceneContext, TheInstalledStoreAndLogFollowTheContext) {
   TestScene outer;
   ResourceStore& store = outer.MakeStore();
-  EXPECT_EQ(CurrentStore(), &store);
-  EXPECT_EQ(SceneDevice(), &outer.device);
+  EXPECT_EQ(SceneStore(), &store);
+  EXPECT_EQ(&SceneDevice(), &outer.device);
   {
     TestScene inner;
-    EXPECT_EQ(CurrentStore(), nullptr);
+    EXPECT_EQ(SceneStore(), nullptr);
     SceneLog().Problem("inner only");
     EXPECT_TRUE(inner.device.GetLog().Mentions("inner only"));
   }
-  EXPECT_EQ(CurrentStore(), &store);
-  EXPECT_EQ(SceneDevice(), &outer.device);
+  EXPECT_EQ(SceneStore(), &store);
+  EXPECT_EQ(&SceneDevice(), &outer.device);
   EXPECT_FALSE(outer.device.GetLog().Mentions("inner only"));
+}
+
+// What objects of one kind share (the glass balls' phase) and where clocks read
+// the time belong to one scene: moving or setting them in one leaves the other as it was.
+TEST(SceneContext, TwoScenesKeepTheirOwnGlassBallPhaseAndClockTime) {
+  TestScene a, b;  // b installed last
+  auto threeFifteen = [](std::tm* out) {
+    *out = std::tm{};
+    out->tm_hour = 3;
+    out->tm_min = 15;
+    return true;
+  };
+  auto minuteHand = [] {
+    AC_ClockArrow hand(false);
+    DS_Frame frame;
+    hand.Animate(frame);
+    return frame.world;
+  };
+  {
+    ScopedSceneContext in(a.context);
+    a.context.localTime = threeFifteen;
+    DS_GlassBallLight ball;
+    ball.FrameMove(10);  // starts the phase
+    ball.FrameMove(26);  // 16 s at speed 1: 1.0
+    EXPECT_FLOAT_EQ(a.context.glassBallPhase.value, 1.0f);
+    EXPECT_EQ(minuteHand(), RotationYDeg(90)) << "a quarter past";
+  }
+  EXPECT_EQ(b.context.glassBallPhase.value, 0.0f);
+  EXPECT_FALSE(b.context.glassBallPhase.started);
+  b.context.localTime = [](std::tm*) { return false; };
+  EXPECT_EQ(minuteHand(), Matrix()) << "b has no time: the hand keeps its own orientation";
+  DS_GlassBallLight ball;
+  ball.FrameMove(500);
+  ball.FrameMove(508);
+  EXPECT_FLOAT_EQ(b.context.glassBallPhase.value, 0.5f);
+  EXPECT_FLOAT_EQ(a.context.glassBallPhase.value, 1.0f) << "b's balls do not move a's phase";
+}
+
+// Scene code outside any scene is a programming error: it stops, saying so,
+// in every build, instead of running on state nobody owns.
+TEST(SceneContextDeathTest, NoSceneOrNoDeviceStopsWithTheFault) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(Rand(), "scene code was reached with no scene context installed");
+  EXPECT_DEATH(ViewInfo(), "no scene context installed");
+  EXPECT_DEATH(
+      {
+        StandaloneScene documentsOnly;
+        SceneDevice();
+      },
+      "graphics device of a scene context that has none");
+}
+
+// A reader given no class table reads plain values, and refuses to make an object.
+TEST(ClassTable, AReaderGivenNoTableRefusesObjects) {
+  TestScene scene;
+  const uint8_t bytes[] = {0, 0, 0, 0, 1, 0, 0, 0};  // an empty class name, version 1
+  BinaryReader reader(bytes);
+  std::shared_ptr<DS_IOF_Item> obj;
+  EXPECT_THROW(reader.Object("layer", Family::Layer, obj), std::logic_error);
 }
 
 // The store and the device report through one log, each distinct problem once,

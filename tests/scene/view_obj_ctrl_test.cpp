@@ -1,6 +1,7 @@
 // The placement constructor: pixel edges, the object clock, copies.
 #include <gtest/gtest.h>
 
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 #include "archive/binary_reader.h"
 #include "scene/view_info.h"
@@ -74,7 +75,7 @@ TEST(PlacementStored, VersionOneHasNoSpeed) {
   for (int v : {1, 2, 3, 4, 0, 0}) b.i32(v);
   b.f32(0.1f).f32(0.9f).f32(0.2f).f32(0.8f).u8(1);
   b.header(u"DS_ABObj_Constructor", 1).str(u"Rain");
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   Placed c;
   c.Visit(r, 1);
   EXPECT_EQ(r.remaining(), 0u);

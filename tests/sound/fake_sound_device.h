@@ -10,7 +10,8 @@ namespace mirevale::test {
 
 struct FakeSoundDevice : SoundDevice {
   struct Buffer : SoundBuffer {
-    explicit Buffer(FakeSoundDevice& d) : device(d) {}
+    explicit Buffer(FakeSoundDevice& d) : device(d) { ++device.buffers; }
+    ~Buffer() override { --device.buffers; }
     void Play(bool loop) override { device.log.push_back(loop ? "loop" : "once"); }
     void Stop() override { device.log.push_back("stop"); }
     void SetLevels(int v, int p) override {
@@ -42,6 +43,7 @@ struct FakeSoundDevice : SoundDevice {
   std::vector<std::string> log;
   std::vector<std::string> played;
   int volume = 1, pan = 1, master = 1, music = 1;
+  int buffers = 0;  // alive now
 };
 
 // The scene plays on `device` while this lives.

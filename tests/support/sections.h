@@ -10,6 +10,7 @@
 
 #include "archive/binary_reader.h"
 #include "archive/item.h"
+#include "document/class_table.h"
 #include "support/byte_builder.h"
 
 namespace mirevale::test {
@@ -76,7 +77,7 @@ inline Bytes& AppendFx(Bytes& b, const FxSection& s) {
 // Reads one object of `family` and checks that every byte was used.
 template <class T>
 std::shared_ptr<T> ReadObject(const Bytes& b, Family family) {
-  BinaryReader r(b.get());
+  BinaryReader r(b.get(), &SceneClasses());
   std::shared_ptr<DS_IOF_Item> obj;
   r.Object("object", family, obj);
   EXPECT_EQ(r.remaining(), 0u) << "bytes left after the object";
@@ -88,7 +89,7 @@ std::shared_ptr<T> ReadObject(const Bytes& b, Family family) {
 // Reads one constructor object; `left` receives the bytes it did not use.
 template <class T>
 std::shared_ptr<T> ReadConstructor(const Bytes& b, size_t* left = nullptr) {
-  BinaryReader reader(b.get());
+  BinaryReader reader(b.get(), &SceneClasses());
   std::shared_ptr<DS_IOF_Item> item;
   reader.Object("constructor", Family::Constructor, item);
   if (left) *left = reader.remaining();

@@ -1,4 +1,4 @@
-#include "layers/target_pass.h"
+#include "scene/target_pass.h"
 
 #include "gfx/device.h"
 #include "gfx/effect.h"

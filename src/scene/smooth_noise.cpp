@@ -1,4 +1,4 @@
-#include "effects/smooth_noise.h"
+#include "scene/smooth_noise.h"
 
 #include <cmath>
 #include <numbers>

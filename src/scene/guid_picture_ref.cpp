@@ -1,4 +1,4 @@
-#include "effects/guid_picture_ref.h"
+#include "scene/guid_picture_ref.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "sound/wave_file.h"
+#include "wave/wave_file.h"
 
 #include <algorithm>
 #include <cstring>
