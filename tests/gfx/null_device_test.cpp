@@ -116,14 +116,18 @@ TEST(NullDevice, AnEffectProgramThatDoesNotParseFailsAsOnTheGlDevice) {
   EXPECT_EQ(d.LiveEffects(), 0);
 }
 
-#ifndef NDEBUG
-TEST(NullDeviceDeathTest, ASamplerOrStageOutOfRangeSaysWhichAndStops) {
+// In every build a unit or stage outside the device's is a logged error and
+// the call goes on with a spare state: nothing past the device's arrays.
+TEST(NullDevice, ASamplerOrStageOutOfRangeIsALoggedError) {
   NullDevice d(8, 8);
-  EXPECT_DEATH(d.Sampler(kMaxSamplers), "Sampler: unit 8 is outside 0\\.\\.7");
-  EXPECT_DEATH(d.Stage(-1), "Stage: stage -1 is outside 0\\.\\.1");
-  EXPECT_DEATH(d.SetTexture(9, nullptr), "SetTexture: texture unit 9");
+  d.Sampler(kMaxSamplers).addressU = Address::Clamp;
+  d.Stage(-1).colorOp = TextureOp::Disable;
+  d.SetTexture(9, nullptr);
+  EXPECT_TRUE(d.GetLog().Mentions("Sampler: unit 8 is outside 0..7"));
+  EXPECT_TRUE(d.GetLog().Mentions("Stage: stage -1 is outside 0..1"));
+  EXPECT_TRUE(d.GetLog().Mentions("SetTexture: texture unit 9"));
+  EXPECT_EQ(d.Stage(0).colorOp, TextureOp::Modulate) << "the spare stage is not stage 0";
 }
-#endif
 
 }  // namespace
 }  // namespace mirevale::gfx
