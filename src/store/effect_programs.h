@@ -43,5 +43,10 @@ inline constexpr EffectProgram kEffectPrograms[] = {
     kLightEffect, kWavesEffect, kPatternEffect,    kUnderwaterEffect, kWaterEffect, kMoveEffect,
     kFireEffect,  kExpandEffect, kRadialWaveEffect,
 };
+static_assert([] {
+  for (const EffectProgram& e : kEffectPrograms)
+    if (e.id == 0) return false;
+  return true;
+}(), "an effect id of 0 names no program: such a pair stays out of the table");
 
 }  // namespace mirevale

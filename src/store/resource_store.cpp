@@ -25,7 +25,7 @@ constexpr int kSurfaceSize = 512;
 
 std::string_view EffectProgramFor(uint32_t id) {
   for (const EffectProgram& e : kEffectPrograms)
-    if (e.id == id && id != 0) return e.name;
+    if (e.id == id) return e.name;
   return {};
 }
 

@@ -124,8 +124,9 @@ void SettingsStore::Set(const TextSetting& s, const QString& text) {
 }
 
 const std::optional<QByteArray>& SettingsStore::Stored(const char* name) const {
+  if (!loaded_) Load();
   auto it = cache_.find(name);
-  if (it == cache_.end()) it = cache_.emplace(QByteArray(name), ReadText(name)).first;
+  if (it == cache_.end()) it = cache_.emplace(QByteArray(name), std::nullopt).first;  // not in the file
   return it->second;
 }
 
@@ -140,19 +141,20 @@ void SettingsStore::Complain(const char* what) const {
   Say(gfx::LogLevel::Warning, "the settings file " + path_.toStdString() + " " + what);
 }
 
-std::optional<QByteArray> SettingsStore::ReadText(const char* name) const {
+void SettingsStore::Load() const {
+  loaded_ = true;
   bool corrupt = false;
   std::optional<QByteArray> bytes = ReadBounded(path_, &corrupt);
   if (corrupt) Complain("is not a settings file (too large or binary); the defaults apply");
-  if (!bytes) return std::nullopt;
+  if (!bytes) return;
   QList<QByteArray> lines = SplitLines(*bytes);
   QList<Line> kinds = Classify(lines);
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (!kinds[i].ours || kinds[i].key != name) continue;
+    if (!kinds[i].ours) continue;
     QByteArray t = lines[i].trimmed();
-    return t.sliced(t.indexOf('=') + 1).trimmed();
+    // The first line of a name counts; a value set before the first read stays.
+    cache_.try_emplace(kinds[i].key, t.sliced(t.indexOf('=') + 1).trimmed());
   }
-  return std::nullopt;
 }
 
 bool SettingsStore::WriteText(const char* name, const QByteArray& text) {

@@ -1,5 +1,5 @@
-// The user's settings: a small INI file read once per value into a cache and
-// written through on every change.
+// The user's settings: a small INI file read once into a cache and written
+// through on every change.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +12,7 @@
 namespace mirevale::app {
 
 // [SECTION] The settings: one description each, from which reading and
-// writing follow. Every value is read from the file once, then cached; a
+// writing follow. The file is read once, then values come from the cache; a
 // change is cached and written through.
 
 // A number, stored in decimal. Malformed or outside min..max: the default
@@ -97,12 +97,13 @@ class SettingsStore {
   const QString& path() const { return path_; }
 
  private:
-  // The stored text of `name` (after "name=" in our section, trimmed),
-  // cached after the first read; nothing when absent.
+  // The stored text of `name` (after "name=" in our section, trimmed); nothing
+  // when absent. The file is read once, at the first value asked for.
   const std::optional<QByteArray>& Stored(const char* name) const;
+  // Reads every value of our section into the cache.
+  void Load() const;
   // Caches `text` as the value of `name` and writes it through.
   void Store(const char* name, const QByteArray& text);
-  std::optional<QByteArray> ReadText(const char* name) const;
   bool WriteText(const char* name, const QByteArray& text);
 
   // One line on stderr for the first thing wrong with the file; the player
@@ -112,6 +113,7 @@ class SettingsStore {
   QString path_;
   mutable std::map<QByteArray, std::optional<QByteArray>, std::less<>> cache_;
   mutable bool complained_ = false;
+  mutable bool loaded_ = false;
 };
 
 // Parses one stored value: a decimal 32-bit integer (signed, or unsigned up to
